@@ -1,0 +1,4 @@
+#include "core/error.h"
+#include "error/error_internal.h"
+
+const char *BLIBCErrGetFile() { return BLIBCLastError.file; }

@@ -1,0 +1,116 @@
+// Small owners and careful file helpers shared by every library and the
+// driver.  The public functions of the libraries stay C-style; these carry
+// the care inside them.
+#pragma once
+
+#include <dirent.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace bren {
+
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd &&o) noexcept : fd_(o.release()) {}
+    UniqueFd &operator=(UniqueFd &&o) noexcept {
+        reset(o.release());
+        return *this;
+    }
+    UniqueFd(const UniqueFd &) = delete;
+    UniqueFd &operator=(const UniqueFd &) = delete;
+    ~UniqueFd() { reset(); }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct FileCloser {
+    void operator()(FILE *fp) const {
+        if (fp) std::fclose(fp);
+    }
+};
+struct DirCloser {
+    void operator()(DIR *dp) const {
+        if (dp) ::closedir(dp);
+    }
+};
+
+// std::unique_ptr spelled once.
+template <typename T, typename D>
+class Owner {
+public:
+    Owner() = default;
+    explicit Owner(T *p) : p_(p) {}
+    Owner(Owner &&o) noexcept : p_(o.release()) {}
+    Owner &operator=(Owner &&o) noexcept {
+        reset(o.release());
+        return *this;
+    }
+    Owner(const Owner &) = delete;
+    Owner &operator=(const Owner &) = delete;
+    ~Owner() { reset(); }
+
+    T *get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    T *release() { return std::exchange(p_, nullptr); }
+    void reset(T *p = nullptr) {
+        if (p_) D()(p_);
+        p_ = p;
+    }
+
+private:
+    T *p_ = nullptr;
+};
+using UniqueFile = Owner<FILE, FileCloser>;
+using UniqueDir = Owner<DIR, DirCloser>;
+
+// Opens a file that root may find planted in a world-writable directory:
+// a symlink is never followed, a FIFO or device never blocks the open, and
+// anything but a regular file is refused (errno EINVAL for those).  flags
+// are open(2) flags; O_CREAT creates the file with mode.  -1 with errno.
+int OpenRegularNoFollow(const char *path, int flags, mode_t mode = 0644);
+
+// fopen(3) modes "r", "r+", "w", "w+", "a", "a+" on top of
+// OpenRegularNoFollow.  nullptr with errno.
+FILE *FopenRegularNoFollow(const char *path, const char *mode);
+
+// Closes a stream that was written to: a failed flush or close (a full
+// disk, an I/O error) is a failed write.  true when everything reached the
+// file.  The stream is closed either way.
+bool FcloseChecked(FILE *fp);
+
+// Writes all of len bytes, retrying short writes and EINTR.
+bool WriteAll(int fd, const void *data, size_t len);
+
+// Runs fn on scope exit unless dismissed.
+template <typename F>
+class ScopeExit {
+public:
+    explicit ScopeExit(F fn) : fn_(std::move(fn)) {}
+    ScopeExit(const ScopeExit &) = delete;
+    ScopeExit &operator=(const ScopeExit &) = delete;
+    ~ScopeExit() {
+        if (armed_) fn_();
+    }
+    void dismiss() { armed_ = false; }
+
+private:
+    F fn_;
+    bool armed_ = true;
+};
+
+}  // namespace bren
