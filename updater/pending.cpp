@@ -1,0 +1,72 @@
+// Operations whose steps have not landed in this tree yet.  Each one fails
+// loudly, so that a run that reaches it ends as a failure and never as a
+// reported success.  An operation leaves this file when it is built.
+#include <cerrno>
+
+#include "analysis/analysis.h"
+#include "boot/boot.h"
+#include "closing/closing.h"
+#include "core/log.h"
+#include "factory/factory.h"
+#include "ha/ccc.h"
+#include "hook/hook.h"
+#include "hw/boot_lock.h"
+#include "hw/system.h"
+#include "place/place.h"
+#include "precheck/precheck.h"
+
+#define PENDING(fail)                                                     \
+    do {                                                                  \
+        BLOG_ERR("%s is not available in this build of updater", __func__); \
+        errno = ENOSYS;                                                   \
+        return fail;                                                      \
+    } while (0)
+
+int SysVersionRead(const char *, SysVersionInfo *, int *pErr) {
+    if (pErr) *pErr = UPDT_ERR_SYS_VERSION;
+    PENDING(-1);
+}
+int PatchVersionRead(const char *, PatchVersionInfo *, int *pErr) {
+    if (pErr) *pErr = UPDT_ERR_PATCH_VERSION;
+    PENDING(-1);
+}
+int VersionCheck(const SysVersionInfo *, const PatchVersionInfo *, int, int, int *pErr) {
+    if (pErr) *pErr = UPDT_ERR_NOT_NEWER;
+    PENDING(-1);
+}
+int UpgradeAnalyze(int, PatchVersionInfo *) { PENDING(-1); }
+int SmallUpdateUniqueCheck() { PENDING(-1); }
+
+int BootFileRemove(const char *) { PENDING(-1); }
+int BRENRedBootUpdCheckAndApply(int) { PENDING(-1); }
+int BRENBootInitPatch(BootFileEntry *, int) { PENDING(-1); }
+int BootImagesBackup(BootFileEntry *, int) { PENDING(-1); }
+int BootImagesInstall(BootFileEntry *, int, int) { PENDING(-1); }
+int BootImagesRestore(BootFileEntry *, int) { PENDING(-1); }
+int BRENBootVerifyPatch(const char *) { PENDING(-1); }
+int FactoryBootFilesUpdate() { PENDING(-1); }
+
+int UpdaterUmount(const char *) { PENDING(-1); }
+int RootPartitionMount(const char *) { PENDING(-1); }
+void OldUpgradeFilesRemove() { BLOG_ERR("%s is not available in this build of updater", __func__); }
+int UpgradeFilesExtract(const PatchVersionInfo *, int) { PENDING(-1); }
+
+int FactoryPartitionUpdate(int *) { PENDING(-1); }
+int BiosUpdate() { PENDING(-1); }
+
+int MigrationBackup(const char *) { PENDING(-1); }
+void FirmwareDownload(const char *) { BLOG_ERR("%s is not available in this build of updater", __func__); }
+void SasToolCopy(const char *, const char *) { BLOG_ERR("%s is not available in this build of updater", __func__); }
+void DatabaseDumpScriptRun() { BLOG_ERR("%s is not available in this build of updater", __func__); }
+void RestartReasonReset() { BLOG_ERR("%s is not available in this build of updater", __func__); }
+int RootFsFlush() { PENDING(-1); }
+
+int UpgradePreCheck() { PENDING(-1); }
+int HookRun(int) { PENDING(-1); }
+
+int BRENBootPartLock() { PENDING(-1); }
+int BRENBootPartUnlock() { PENDING(-1); }
+int BRENDiskSysDevicePathGet(char *, int32_t) { PENDING(-1); }
+
+int CCCIsRunning() { PENDING(0); }
+int CCCUpgradePrepare() { PENDING(-1); }

@@ -1,0 +1,4 @@
+// The pre-upgrade compatibility check (-p).
+#pragma once
+
+int UpgradePreCheck();
