@@ -20,7 +20,7 @@ std::string ReadAll(const std::string &path) {
 class ErrorLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(BREN_TEST_BINARY_DIR) / "error_log_test" /
+        dir_ = std::filesystem::path(BREN_TEST_BINARY_DIR) / "scratch" / "error_log" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
