@@ -1,0 +1,13 @@
+#include "conf/conf_internal.h"
+#include "core/conf.h"
+
+int BLIBCSupportUart2() {
+    // Read once per process, whatever the read gives.
+    static int s_read = 0;
+    static int s_value = 0;
+    if (!s_read) {
+        s_read = 1;
+        s_value = ConfDefaultsValueIs("supportuart2", 512, {"yes"});
+    }
+    return s_value;
+}

@@ -1,0 +1,5 @@
+#include <cstdlib>
+
+#include "core/fs.h"
+
+void BRENFSInfoFree(FS_INFO *pFSInfo) { std::free(pFSInfo); }

@@ -1,0 +1,3 @@
+#include "core/serial.h"
+
+int BRENGlusterIsStorageNode() { return BRENGlusterHasRole(BREN_GLUSTER_ROLE_STORAGE); }

@@ -1,0 +1,3 @@
+#pragma once
+
+inline constexpr const char kGlusterConf[] = "/var/packages/GlusterfsMgmt/etc/brengluster.conf";

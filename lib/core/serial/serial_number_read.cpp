@@ -1,0 +1,50 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/error.h"
+#include "core/serial.h"
+#include "core/util.h"
+
+namespace {
+
+const char *KernelFile(int which) {
+    switch (which) {
+    case BREN_SERIAL_MAIN: return "/proc/sys/kernel/bren_serial";
+    case BREN_SERIAL_CUSTOM: return "/proc/sys/kernel/bren_custom_serial";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int BRENSerialNumberRead(char *szBuf, int cbBuf, int which) {
+    if (!szBuf || cbBuf <= 0) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    const char *path = KernelFile(which);
+    if (!path) return -1;
+
+    bren::UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd) return -1;
+    char serial[36] = {};
+    ssize_t n;
+    do {
+        n = ::read(fd.get(), serial, sizeof serial - 1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return -1;
+
+    size_t len = std::strlen(serial);
+    if (len > 0 && serial[len - 1] == '\n') serial[--len] = '\0';
+    // A cut serial would be a different serial: the caller gets none.
+    if (len >= static_cast<size_t>(cbBuf)) {
+        std::memset(szBuf, 0, static_cast<size_t>(cbBuf));
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return 0;
+    }
+    std::memcpy(szBuf, serial, len + 1);
+    return 0;
+}
