@@ -1,0 +1,156 @@
+#include "file/file_internal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/error.h"
+#include "core/str.h"
+#include "core/util.h"
+
+namespace bren::file {
+
+bool IsCommentLine(const char *szLine) { return szLine[0] == ';' || szLine[0] == '#'; }
+
+LineReader::~LineReader() { std::free(buf_); }
+
+bool LineReader::Next() {
+    errno = 0;
+    ssize_t n = ::getline(&buf_, &cap_, fp_);
+    if (n < 0) {
+        failed_ = !std::feof(fp_) || std::ferror(fp_);
+        len_ = 0;
+        return false;
+    }
+    len_ = static_cast<size_t>(n);
+    return true;
+}
+
+std::string TrimmedKey(const char *szField) {
+    std::string key(szField);
+    key.resize(static_cast<size_t>(BLIBCStrTrimSpace(key.data(), nullptr)));
+    return key;
+}
+
+bool MatchKey(char *szLine, const char *szKey, char **ppKeyField, char **ppValue) {
+    if (IsCommentLine(szLine)) return false;
+    char *cursor = szLine;
+    char *field = BLIBCStrSepNonEmpty(&cursor, "=");
+    if (!field || !cursor) return false;
+    if (TrimmedKey(field) != szKey) return false;
+    *ppKeyField = field;
+    *ppValue = cursor;
+    return true;
+}
+
+int StorePair(const char *szLine, SzList **ppWork, SzHash **ppHash) {
+    BLIBCSzListClear(*ppWork);
+    if (BLIBCStrSepPair(szLine, ppWork) != 0) return 0;
+    return BLIBCSzHashSetValue(ppHash, BLIBCSzListGet(*ppWork, 0), BLIBCSzListGet(*ppWork, 1)) < 0 ? -1 : 1;
+}
+
+bool FormatIsSafe(const char *szFormat) {
+    int conversions = 0;
+    for (const char *p = szFormat; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        if (*p != 's') return false;
+        ++conversions;
+    }
+    return conversions <= 2;
+}
+
+bool InSharedDir(const char *szPath) {
+    std::string dir(szPath);
+    const size_t slash = dir.rfind('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+    } else {
+        dir.resize(slash == 0 ? 1 : slash);
+    }
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWOTH);
+}
+
+FILE *OpenForRewrite(const char *szPath) {
+    if (!InSharedDir(szPath)) return std::fopen(szPath, "r");
+    return bren::FopenRegularNoFollow(szPath, "r");
+}
+
+FILE *OpenForWrite(const char *szPath, bool exclusive) {
+    if (!InSharedDir(szPath)) return std::fopen(szPath, "w");
+    // Truncation waits until the name is known to be a regular file.
+    int fd = bren::OpenRegularNoFollow(szPath, O_WRONLY | O_CREAT | (exclusive ? O_EXCL : 0), 0666);
+    if (fd < 0) return nullptr;
+    if (::ftruncate(fd, 0) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return nullptr;
+    }
+    FILE *fp = ::fdopen(fd, "w");
+    if (!fp) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+    }
+    return fp;
+}
+
+Replacement::~Replacement() {
+    const int saved = errno;
+    if (fp_) std::fclose(fp_);
+    if (exists_) ::unlink(tmp_);
+    errno = saved;
+}
+
+int Replacement::Create(const char *szFile) {
+    target_ = szFile;
+    const int n = std::snprintf(tmp_, sizeof tmp_, "%s.XXXXXX", szFile);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof tmp_) return BLIBC_ERR_OPEN;
+    const int fd = ::mkstemp(tmp_);
+    if (fd < 0) return BLIBC_ERR_OPEN;
+    exists_ = true;
+    fp_ = ::fdopen(fd, "w");
+    if (!fp_) {
+        ::close(fd);
+        return BLIBC_ERR_OPEN;
+    }
+    return 0;
+}
+
+bool Replacement::Write(const char *data, size_t len) {
+    if (len == 0) return true;
+    if (std::fwrite(data, 1, len, fp_) != len) return false;
+    atLineStart_ = data[len - 1] == '\n';
+    return true;
+}
+
+bool Replacement::Print(const char *szFormat, const char *szKey, const char *szValue) {
+    const int n = std::snprintf(nullptr, 0, szFormat, szKey, szValue);
+    if (n < 0) return false;
+    std::string line(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(line.data(), line.size(), szFormat, szKey, szValue);
+    return Write(line.data(), static_cast<size_t>(n));
+}
+
+int Replacement::Commit(uid_t uid, gid_t gid, mode_t mode) {
+    const int fd = fileno(fp_);
+    if (std::fflush(fp_) != 0 || std::ferror(fp_)) return BLIBC_ERR_WRITE;
+    if (::fsync(fd) != 0) return BLIBC_ERR_WRITE;
+    if (::fchown(fd, uid, gid) != 0) return BLIBC_ERR_WRITE;
+    if (::fchmod(fd, mode & 07777) != 0) return BLIBC_ERR_WRITE;
+    FILE *fp = fp_;
+    fp_ = nullptr;
+    if (std::fclose(fp) != 0) return BLIBC_ERR_WRITE;
+    if (std::rename(tmp_, target_.c_str()) != 0) return BLIBC_ERR_RENAME;
+    exists_ = false;
+    return 0;
+}
+
+}  // namespace bren::file

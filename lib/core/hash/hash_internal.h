@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/hash.h"
+
+namespace bren::hash {
+
+constexpr int kHeaderSize = 24;
+
+// Slot of a key in a table of nSlot slots: the key's bytes summed as 32-bit
+// little-endian groups (the last one zero-padded), modulo nSlot.  Slot order
+// shows in enumeration and in written files, so it must never change.
+int HashKey(const char *szKey, int nSlot);
+
+// Slot of the live entry with that key, or -1.
+int Lookup(const SzHash *pHash, const char *szKey);
+
+// Slot where the key is or would go, or -1 when none is free.
+int SlotForInsert(const SzHash *pHash, const char *szKey);
+
+// A zeroed table of that shape; nullptr with 0x0200.
+SzHash *AllocShape(int nSlot, int cbPool);
+
+// Copies a key and value into the pool and fills the slot.
+void Store(SzHash *pHash, int slot, const char *szKey, const char *szValue);
+
+}  // namespace bren::hash

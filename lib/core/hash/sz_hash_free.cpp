@@ -1,0 +1,5 @@
+#include <cstdlib>
+
+#include "core/hash.h"
+
+void BLIBCSzHashFree(SzHash *pHash) { std::free(pHash); }

@@ -1,0 +1,15 @@
+#include "core/error.h"
+#include "core/list.h"
+#include "list/list_internal.h"
+
+int BLIBCSzListFind(const SzList *pList, const char *sz) {
+    if (!pList || !sz || pList->order == BLIBC_SZLIST_ORDER_CASE) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    if (pList->order == BLIBC_SZLIST_ORDER_BYTE) {
+        int r = bren::list::Search(pList, sz, BLIBC_SZLIST_ORDER_BYTE);
+        return r >= 0 ? r : -1;
+    }
+    return bren::list::LinearFind(pList, sz, false);
+}

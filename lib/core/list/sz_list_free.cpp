@@ -1,0 +1,5 @@
+#include <cstdlib>
+
+#include "core/list.h"
+
+void BLIBCSzListFree(SzList *pList) { std::free(pList); }

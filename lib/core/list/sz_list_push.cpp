@@ -1,0 +1,10 @@
+#include "core/error.h"
+#include "core/list.h"
+
+int BLIBCSzListPush(SzList **ppList, const char *sz) {
+    if (!ppList || !*ppList || !sz) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    return BLIBCSzListInsert(ppList, (*ppList)->nItem, sz);
+}

@@ -1,0 +1,10 @@
+#include "core/error.h"
+#include "core/list.h"
+
+const char *BLIBCSzListRemoveFirst(SzList *pList) {
+    if (!pList) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return nullptr;
+    }
+    return BLIBCSzListRemove(pList, 0);
+}
