@@ -1,0 +1,128 @@
+// bren_proc_report REPORT [ACTION...]
+//
+// Writes what the process was started with to REPORT (an absolute path, or
+// "-" for standard output, or "none"), one "key=value" line each: argv, env,
+// cwd, pid, sid, nice, fd (descriptor and what it points at), uid and gid
+// (real,effective,saved) and groups.  Then runs the actions in order:
+//   out:TEXT    TEXT and a newline on standard output
+//   err:TEXT    TEXT and a newline on standard error
+//   stdin:PATH  copies standard input to PATH
+//   sleep:N     sleeps N seconds
+//   signal:N    raises signal N
+//   exit:N      exits with N
+// and exits with 0.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+std::vector<int> OpenDescriptors() {
+    std::vector<int> fds;
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir) return fds;
+    int own = dirfd(dir);
+    while (struct dirent *e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        int fd = std::atoi(e->d_name);
+        if (fd != own) fds.push_back(fd);
+    }
+    closedir(dir);
+    return fds;
+}
+
+std::string FdTarget(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    char target[4096];
+    ssize_t n = readlink(link, target, sizeof(target) - 1);
+    if (n < 0) return "?";
+    return std::string(target, static_cast<size_t>(n));
+}
+
+void Report(FILE *out, int argc, char **argv) {
+    for (int i = 0; i < argc; ++i) std::fprintf(out, "argv=%s\n", argv[i]);
+    for (char **e = environ; e && *e; ++e) std::fprintf(out, "env=%s\n", *e);
+    char cwd[4096];
+    std::fprintf(out, "cwd=%s\n", getcwd(cwd, sizeof(cwd)) ? cwd : "?");
+    std::fprintf(out, "pid=%d\n", static_cast<int>(getpid()));
+    std::fprintf(out, "sid=%d\n", static_cast<int>(getsid(0)));
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, 0);
+    std::fprintf(out, "nice=%d\n", nice);
+    // The report stream's own descriptor is not one the process was given.
+    int reportFd = fileno(out) > 2 ? fileno(out) : -1;
+    for (int fd : OpenDescriptors()) {
+        if (fd != reportFd) std::fprintf(out, "fd=%d %s\n", fd, FdTarget(fd).c_str());
+    }
+    uid_t ru, eu, su;
+    gid_t rg, eg, sg;
+    getresuid(&ru, &eu, &su);
+    getresgid(&rg, &eg, &sg);
+    std::fprintf(out, "uid=%u,%u,%u\n", ru, eu, su);
+    std::fprintf(out, "gid=%u,%u,%u\n", rg, eg, sg);
+    gid_t groups[256];
+    int n = getgroups(256, groups);
+    std::string list;
+    for (int i = 0; i < n; ++i) list += (i ? "," : "") + std::to_string(groups[i]);
+    std::fprintf(out, "groups=%s\n", list.c_str());
+}
+
+bool CopyStdin(const char *path) {
+    FILE *out = std::fopen(path, "w");
+    if (!out) return false;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), stdin)) > 0) std::fwrite(buf, 1, n, out);
+    return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) return 64;
+    std::string report = argv[1];
+    if (report == "-") {
+        Report(stdout, argc, argv);
+        std::fflush(stdout);
+    } else if (report != "none") {
+        FILE *out = std::fopen(report.c_str(), "w");
+        if (!out) return 65;
+        Report(out, argc, argv);
+        if (std::fclose(out) != 0) return 65;
+    }
+    for (int i = 2; i < argc; ++i) {
+        std::string action = argv[i];
+        size_t colon = action.find(':');
+        std::string verb = action.substr(0, colon);
+        std::string arg = colon == std::string::npos ? "" : action.substr(colon + 1);
+        if (verb == "out") {
+            std::printf("%s\n", arg.c_str());
+            std::fflush(stdout);
+        } else if (verb == "err") {
+            std::fprintf(stderr, "%s\n", arg.c_str());
+        } else if (verb == "stdin") {
+            if (!CopyStdin(arg.c_str())) return 66;
+        } else if (verb == "sleep") {
+            sleep(static_cast<unsigned int>(std::atoi(arg.c_str())));
+        } else if (verb == "signal") {
+            signal(std::atoi(arg.c_str()), SIG_DFL);
+            raise(std::atoi(arg.c_str()));
+        } else if (verb == "exit") {
+            return std::atoi(arg.c_str());
+        }
+    }
+    return 0;
+}
