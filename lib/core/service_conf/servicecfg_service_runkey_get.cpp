@@ -1,0 +1,29 @@
+#include <strings.h>
+
+#include <string_view>
+
+#include "core/error.h"
+#include "core/service.h"
+
+int BRENServiceCfgServiceRunKeyGet(const char *szService, int *pRunKey) {
+    if (!szService || !pRunKey) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    char szAutoStart[6] = "";
+    char szPause[6] = "";
+    if (BRENServiceCfgStringValueGet(szService, "auto_start", szAutoStart, sizeof szAutoStart) != 1) return -1;
+    if (BRENServiceCfgStringValueGet(szService, "pause", szPause, sizeof szPause) < 0) return -1;
+
+    if (::strcasecmp(szAutoStart, "yes") == 0) {
+        *pRunKey = ::strcasecmp(szPause, "yes") == 0 ? SERVICE_RUNKEY_PAUSED : SERVICE_RUNKEY_ENABLED;
+    } else if (std::string_view(szAutoStart) == "no") {
+        *pRunKey = SERVICE_RUNKEY_DISABLED;
+    } else if (std::string_view(szAutoStart) == "pause") {
+        *pRunKey = SERVICE_RUNKEY_PAUSED;
+    } else {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_FORMAT);
+        return -1;
+    }
+    return 0;
+}
