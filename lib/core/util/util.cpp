@@ -75,4 +75,14 @@ bool WriteAll(int fd, const void *data, size_t len) {
     return true;
 }
 
+std::string ShellQuote(const char *sz) {
+    std::string out = "'";
+    for (const char *p = sz ? sz : ""; *p; ++p) {
+        if (*p == '\'') out += "'\\''";
+        else out += *p;
+    }
+    out += '\'';
+    return out;
+}
+
 }  // namespace bren

@@ -96,6 +96,10 @@ bool FcloseChecked(FILE *fp);
 // Writes all of len bytes, retrying short writes and EINTR.
 bool WriteAll(int fd, const void *data, size_t len);
 
+// The text as one word for /bin/sh: in single quotes, each ' written as
+// '\''.  A NULL text is the empty word.
+std::string ShellQuote(const char *sz);
+
 // Runs fn on scope exit unless dismissed.
 template <typename F>
 class ScopeExit {
