@@ -48,7 +48,9 @@ const std::string kInnerMarker = "BREN_SANDBOX_INNER";
 
 // The tools the code under test drives by "/bin/..." and "/sbin/...": the
 // host's own copies in /usr, linked from real /bin and /sbin directories so
-// that a stand-in can replace one of them without touching /usr.
+// that a stand-in can replace one of them without touching /usr.  Tools that
+// act on the host kernel as a whole (modules, swap, arrays) are left out: a
+// test that needs one gives a stand-in.
 const char *const kBinTools[] = {
     "sh",     "bash",    "dash",   "cp",     "mv",       "rm",       "rmdir",  "mkdir",   "mount",    "umount",
     "grep",   "egrep",   "fgrep",  "sed",    "tar",      "xz",       "unxz",   "xzcat",   "gzip",     "gunzip",
@@ -61,7 +63,7 @@ const char *const kBinTools[] = {
 const char *const kSbinTools[] = {
     "mkfs",     "mkfs.ext2", "mkfs.ext3", "mkfs.ext4", "mke2fs",   "blkid",  "losetup", "e2fsck", "fsck",
     "fsck.ext2", "fsck.ext4", "tune2fs",  "resize2fs", "dumpe2fs", "debugfs", "blockdev", "sfdisk", "fdisk",
-    "parted",   "mdadm",     "swapon",    "swapoff",   "modprobe", "insmod", "rmmod",   "lsmod",  "findfs",
+    "parted",   "findfs",
 };
 // Host kernel entries a generic program may read; the fixture's own
 // entries ("bren_*") are added by the tests.
@@ -927,7 +929,12 @@ RunResult Root::Run(const RunOptions &options)
                                      "--bind",        m.root,            "/",             "--overlay-src",
                                      "/usr",          "--overlay",       m.upper,         m.work,
                                      "/usr"};
-    if (options.proc) args.insert(args.end(), {"--proc", "/proc"});
+    if (options.proc) {
+        // The kernel's tunables and the SysRq trigger act on the host, whatever
+        // the namespaces: read-only inside.
+        args.insert(args.end(), {"--proc", "/proc", "--ro-bind", "/proc/sys", "/proc/sys", "--ro-bind-try",
+                                 "/proc/sysrq-trigger", "/proc/sysrq-trigger"});
+    }
     args.insert(args.end(), {"--bind", m.kernel, "/proc/sys/kernel"});
     // Staged /proc files and /dev entries, bound one by one over the real ones.
     auto stage = [&](const std::string &stageDir, const std::string &prefix, bool dev) {
@@ -1054,7 +1061,6 @@ RunResult Root::Run(const RunOptions &options)
                               (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
                                                  : "signal " + std::to_string(WTERMSIG(status))) +
                               " before the command reported: " + result.stderrText;
-        result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     std::ifstream sleeps(m.root + kSleepLog);

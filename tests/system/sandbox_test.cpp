@@ -182,7 +182,8 @@ TEST(SandboxKernel, PlatformEntriesReadableAndWritable)
     root.File("/proc/sys/kernel/bren_install_flag", "0\n");
     root.File("/proc/sys/kernel/bren_hw_version", "BREN-X86-j1\n");
     RunResult r = root.Shell("cat /proc/sys/kernel/bren_hw_version && printf 1 > /proc/sys/kernel/bren_install_flag"
-                             " && cat /proc/sys/kernel/bren_install_flag && echo && echo $$ && test -d /proc/1");
+                             " && cat /proc/sys/kernel/bren_install_flag && echo && echo $$ && test -d /proc/1"
+                             " && ! (echo 1 > /proc/sys/vm/drop_caches) 2>/dev/null");
     ASSERT_TRUE(r.Exited(0)) << r.Describe();
     // The run's own PID namespace: its shell is a low number, not a host pid.
     EXPECT_EQ(r.stdoutText.substr(0, 14), "BREN-X86-j1\n1\n");
