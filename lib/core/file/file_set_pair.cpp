@@ -12,6 +12,11 @@ int BLIBCFileSetPair(const char *szFile, const SzHash *pHash, const char *szForm
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
         return -1;
     }
+    // A format that cannot be written must not cost the old content.
+    if (!BLIBCFileCheckFormat(szFormat)) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
     FILE *fp = bren::file::OpenForWrite(szFile, false);
     if (!fp) {
         BLIBC_SET_ERR(BLIBC_ERR_OPEN);

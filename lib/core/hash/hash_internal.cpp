@@ -43,11 +43,9 @@ int Lookup(const SzHash *pHash, const char *szKey) {
 int SlotForInsert(const SzHash *pHash, const char *szKey) {
     const int start = HashKey(szKey, pHash->nSlot);
     if (start < 0) return -1;
-    const SzHashSlot &first = pHash->rgSlot[start];
-    if (IsEmpty(first)) return start;
-    if (first.szKey && std::strcmp(first.szKey, szKey) == 0) return start;
     int remembered = -1;
-    for (int i = (start + 1) % pHash->nSlot; i != start; i = (i + 1) % pHash->nSlot) {
+    int i = start;
+    do {
         const SzHashSlot &s = pHash->rgSlot[i];
         if (IsEmpty(s)) return remembered >= 0 ? remembered : i;
         if (!s.szKey) {
@@ -55,7 +53,8 @@ int SlotForInsert(const SzHash *pHash, const char *szKey) {
         } else if (std::strcmp(s.szKey, szKey) == 0) {
             return i;
         }
-    }
+        i = (i + 1) % pHash->nSlot;
+    } while (i != start);
     return remembered;
 }
 
