@@ -75,6 +75,11 @@ bool WriteAll(int fd, const void *data, size_t len) {
     return true;
 }
 
+int CreateFreshNoFollow(const char *path, int flags, mode_t mode) {
+    if (::unlink(path) != 0 && errno != ENOENT) return -1;
+    return OpenRegularNoFollow(path, flags | O_CREAT | O_EXCL, mode);
+}
+
 std::string ShellQuote(const char *sz) {
     std::string out = "'";
     for (const char *p = sz ? sz : ""; *p; ++p) {

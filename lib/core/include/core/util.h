@@ -96,6 +96,13 @@ bool FcloseChecked(FILE *fp);
 // Writes all of len bytes, retrying short writes and EINTR.
 bool WriteAll(int fd, const void *data, size_t len);
 
+// Creates a new, empty regular file at path for a fixed name in a
+// world-writable directory: whatever lies there (a file someone planted, a
+// symlink) is removed first, and the create is exclusive, so an entry that
+// reappears in between is refused rather than followed or reused.  flags
+// are open(2) access flags (O_WRONLY or O_RDWR, O_APPEND).  -1 with errno.
+int CreateFreshNoFollow(const char *path, int flags, mode_t mode = 0644);
+
 // The text as one word for /bin/sh: in single quotes, each ' written as
 // '\''.  A NULL text is the empty word.
 std::string ShellQuote(const char *sz);
