@@ -22,21 +22,6 @@
         return fail;                                                      \
     } while (0)
 
-int SysVersionRead(const char *, SysVersionInfo *, int *pErr) {
-    if (pErr) *pErr = UPDT_ERR_SYS_VERSION;
-    PENDING(-1);
-}
-int PatchVersionRead(const char *, PatchVersionInfo *, int *pErr) {
-    if (pErr) *pErr = UPDT_ERR_PATCH_VERSION;
-    PENDING(-1);
-}
-int VersionCheck(const SysVersionInfo *, const PatchVersionInfo *, int, int, int *pErr) {
-    if (pErr) *pErr = UPDT_ERR_NOT_NEWER;
-    PENDING(-1);
-}
-int UpgradeAnalyze(int, PatchVersionInfo *) { PENDING(-1); }
-int SmallUpdateUniqueCheck() { PENDING(-1); }
-
 int BootFileRemove(const char *) { PENDING(-1); }
 int BRENRedBootUpdCheckAndApply(int) { PENDING(-1); }
 int BRENBootInitPatch(BootFileEntry *, int) { PENDING(-1); }
@@ -46,8 +31,6 @@ int BootImagesRestore(BootFileEntry *, int) { PENDING(-1); }
 int BRENBootVerifyPatch(const char *) { PENDING(-1); }
 int FactoryBootFilesUpdate() { PENDING(-1); }
 
-int UpdaterUmount(const char *) { PENDING(-1); }
-int RootPartitionMount(const char *) { PENDING(-1); }
 void OldUpgradeFilesRemove() { BLOG_ERR("%s is not available in this build of updater", __func__); }
 int UpgradeFilesExtract(const PatchVersionInfo *, int) { PENDING(-1); }
 
@@ -66,7 +49,4 @@ int HookRun(int) { PENDING(-1); }
 
 int BRENBootPartLock() { PENDING(-1); }
 int BRENBootPartUnlock() { PENDING(-1); }
-int BRENDiskSysDevicePathGet(char *, int32_t) { PENDING(-1); }
 
-int CCCIsRunning() { PENDING(0); }
-int CCCUpgradePrepare() { PENDING(-1); }

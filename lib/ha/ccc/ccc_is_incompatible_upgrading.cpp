@@ -1,0 +1,12 @@
+#include "ccc/ccc_internal.h"
+#include "core/file.h"
+#include "core/privilege.h"
+#include "ha/ccc.h"
+
+int CCCIsIncompatibleUpgrading() {
+    BLIBCPrivilegeState state;
+    BLIBCCriticalSectionEnter(&state, CCC_SOURCE, __LINE__);
+    const int upgrading = BLIBCFileIsRegular(CCC_INCOMPATIBLE_UPGRADING) == 1 ? 1 : 0;
+    BLIBCCriticalSectionLeave(&state, CCC_SOURCE, __LINE__);
+    return upgrading;
+}

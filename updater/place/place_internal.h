@@ -1,0 +1,12 @@
+// Shared internals of the placement steps.
+#pragma once
+
+#include <string>
+
+namespace updater::place {
+
+// Runs szCommand through /bin/sh: its exit status, or -1 when the shell did
+// not start or the command ended by a signal.
+int ShellStatus(const char *szCommand);
+
+}  // namespace updater::place
