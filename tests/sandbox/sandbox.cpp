@@ -958,19 +958,33 @@ RunResult Root::Run(const RunOptions &options)
         }
         std::sort(entries.begin(), entries.end());
         for (const auto &[rel, isDir] : entries) {
-            if (isDir && dev) args.insert(args.end(), {"--dir", prefix + rel});
+            if (isDir && dev) args.insert(args.end(), {"--perms", "0755", "--dir", prefix + rel});
             else if (!isDir) args.insert(args.end(), {dev ? "--dev-bind" : "--bind", stageDir + rel, prefix + rel});
         }
     };
     stage(m.procStage, "/proc", false);
     args.insert(args.end(), {"--dev", "/dev"});
     stage(m.devStage, "/dev", true);
-    for (const Loop &loop : m.loops) args.insert(args.end(), {"--dev-bind", loop.HostName(), loop.devicePath});
+    for (const Loop &loop : m.loops) {
+        // bubblewrap would create missing parents 0700, closed to other users.
+        for (std::string dir = Parent(loop.devicePath); Under(dir, "/dev") && dir != "/dev"; dir = Parent(dir))
+            args.insert(args.end(), {"--perms", "0755", "--dir", dir});
+        args.insert(args.end(), {"--dev-bind", loop.HostName(), loop.devicePath});
+    }
     args.insert(args.end(), {"--bind", m.socketPath, "/dev/log"});
     std::vector<std::string> treeDirs = {kSourceDir, kBinaryDir};
     if (!Under(m.selfDir, kSourceDir) && !Under(m.selfDir, kBinaryDir)) treeDirs.push_back(m.selfDir);
     std::sort(treeDirs.begin(), treeDirs.end());  // a parent before what lies inside it
-    for (const std::string &dir : treeDirs) args.insert(args.end(), {"--ro-bind", dir, dir});
+    for (const std::string &dir : treeDirs) {
+        // Mount points made here rather than by bubblewrap, which would make
+        // their parents 0700 and shut ordinary users out of the build tree.
+        std::string cur = m.root;
+        for (const std::string &part : SplitPath(dir)) {
+            cur += "/" + part;
+            if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) FailErrno("mkdir " + cur);
+        }
+        args.insert(args.end(), {"--ro-bind", dir, dir});
+    }
     args.insert(args.end(), {"--chdir", options.cwd});
     if (!options.hostname.empty()) args.insert(args.end(), {"--hostname", options.hostname});
     args.push_back("--clearenv");

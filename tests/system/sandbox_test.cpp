@@ -130,7 +130,8 @@ TEST(SandboxStandIn, RecordsArgumentsAndStdinAndAnswers)
     root.StandInScript("/bin/crm_node", "echo \"call $STANDIN_CALL: $1\"; cat; exit $STANDIN_CALL");
     RunResult r = root.Shell(
         "printf 'in\\tput\\n' | /usr/bin/crm_node -l 'two words' 'tab\there' ''; echo rc=$?; "
-        "echo first | /bin/crm_node -p; echo rc=$?; /bin/crm_node -q </dev/null; echo rc=$?");
+        "echo first | /bin/crm_node -p; echo rc=$?; "
+        "setpriv --reuid 1000 --regid 1000 --clear-groups /bin/crm_node -q </dev/null; echo rc=$?");
     ASSERT_TRUE(r.Exited(0)) << r.Describe();
     EXPECT_EQ(r.stdoutText, "1 node1 member\nrc=3\ncall 2: -p\nfirst\nrc=2\ncall 3: -q\nrc=3\n");
     EXPECT_EQ(r.stderrText, "warning\n");
@@ -143,7 +144,7 @@ TEST(SandboxStandIn, RecordsArgumentsAndStdinAndAnswers)
     EXPECT_EQ(calls[1].path, "/bin/crm_node");
     EXPECT_EQ(calls[1].args, std::vector<std::string>{"-p"});
     EXPECT_EQ(calls[1].stdinText, "first\n");
-    EXPECT_EQ(calls[2].stdinText, "");
+    EXPECT_EQ(calls[2].stdinText, "");  // and an ordinary user could log it
     EXPECT_EQ(root.Calls("/bin/crm_node").size(), 3u);
     EXPECT_FALSE(HostExists("/usr/bin/crm_node"));
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@ static void note_sleep(const char *function, long long seconds, long nanoseconds
     int saved = errno;
     int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) {
+        fchmod(fd, 0666); /* the program may switch to another user later */
         /* One write per record keeps lines whole when children sleep in parallel. */
         ssize_t ignored = write(fd, line, (size_t)len);
         (void)ignored;

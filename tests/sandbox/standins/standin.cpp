@@ -99,6 +99,8 @@ unsigned RecordCall(const std::string &logPath, const std::vector<std::string> &
         fprintf(stderr, "bren_standin: cannot open %s: %s\n", logPath.c_str(), strerror(errno));
         exit(125);
     }
+    // Any user may call a stand-in: the program under test switches credentials.
+    fchmod(fd, 0666);
     flock(fd, LOCK_EX);
     std::string old;
     ReadFile(logPath, &old);
