@@ -31,18 +31,8 @@ int BootImagesRestore(BootFileEntry *, int) { PENDING(-1); }
 int BRENBootVerifyPatch(const char *) { PENDING(-1); }
 int FactoryBootFilesUpdate() { PENDING(-1); }
 
-void OldUpgradeFilesRemove() { BLOG_ERR("%s is not available in this build of updater", __func__); }
-int UpgradeFilesExtract(const PatchVersionInfo *, int) { PENDING(-1); }
-
 int FactoryPartitionUpdate(int *) { PENDING(-1); }
 int BiosUpdate() { PENDING(-1); }
-
-int MigrationBackup(const char *) { PENDING(-1); }
-void FirmwareDownload(const char *) { BLOG_ERR("%s is not available in this build of updater", __func__); }
-void SasToolCopy(const char *, const char *) { BLOG_ERR("%s is not available in this build of updater", __func__); }
-void DatabaseDumpScriptRun() { BLOG_ERR("%s is not available in this build of updater", __func__); }
-void RestartReasonReset() { BLOG_ERR("%s is not available in this build of updater", __func__); }
-int RootFsFlush() { PENDING(-1); }
 
 int UpgradePreCheck() { PENDING(-1); }
 int HookRun(int) { PENDING(-1); }
