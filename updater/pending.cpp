@@ -36,7 +36,3 @@ int BiosUpdate() { PENDING(-1); }
 
 int UpgradePreCheck() { PENDING(-1); }
 int HookRun(int) { PENDING(-1); }
-
-int BRENBootPartLock() { PENDING(-1); }
-int BRENBootPartUnlock() { PENDING(-1); }
-
