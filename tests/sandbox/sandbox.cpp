@@ -409,7 +409,7 @@ struct Root::Impl {
     {
         if (Under(p, kSourceDir) || Under(p, kBinaryDir) || Under(p, selfDir))
             Fail("\"" + p + "\" is the build tree, bound read-only into the root");
-        if (p == "/usr" || p == "/" || p == "/dev" || p == "/proc" || p == "/proc/sys/kernel")
+        if (p == "/usr" || p == "/" || p == "/dev" || p == "/dev/log" || p == "/proc" || p == "/proc/sys/kernel")
             Fail("\"" + p + "\" cannot be replaced");
         if (Under(p, "/usr")) return upper + p.substr(4);
         return Raw(p);
@@ -501,22 +501,22 @@ struct Root::Impl {
         if (::lchown(host.c_str(), uid, gid) != 0) FailErrno("chown " + host);
     }
 
-    void WriteStandIn(const std::string &path, const std::string &mode, const StandInSpec &spec)
+    void WriteStandIn(const std::string &path, const std::string &mode, const StandInAnswer &answer)
     {
         std::string p = Normalize(path);
         std::string id = p;
         std::replace(id.begin(), id.end(), '/', '_');
-        std::string logName = spec.logName.empty() ? Basename(p) : spec.logName;
+        std::string logName = answer.logName.empty() ? Basename(p) : answer.logName;
         std::string config = root + kConfigDir + "/" + id;
         RemoveTree(config);
         if (::mkdir(config.c_str(), 0755) != 0) FailErrno("mkdir " + config);
         WriteHostFile(config + "/mode", mode, 0644);
         WriteHostFile(config + "/log", kLogDir + "/" + logName + ".log", 0644);
-        WriteHostFile(config + "/exit", std::to_string(spec.exitStatus), 0644);
-        WriteHostFile(config + "/stdout", spec.stdoutText, 0644);
-        WriteHostFile(config + "/stderr", spec.stderrText, 0644);
-        WriteHostFile(config + "/script", spec.script, 0644);
-        WriteHostFile(config + "/readstdin", spec.readStdin ? "1" : "0", 0644);
+        WriteHostFile(config + "/exit", std::to_string(answer.exitStatus), 0644);
+        WriteHostFile(config + "/stdout", answer.stdoutText, 0644);
+        WriteHostFile(config + "/stderr", answer.stderrText, 0644);
+        WriteHostFile(config + "/script", answer.script, 0644);
+        WriteHostFile(config + "/readstdin", answer.readStdin ? "1" : "0", 0644);
         std::string wrapper = "#!/bin/sh\nexec '" + kStandInProgram + "' '" + kConfigDir + "/" + id + "' \"$0\" \"$@\"\n";
         WriteHostFile(PrepareEntry(p), wrapper, 0755);
         standInLogs[p] = logName;
@@ -536,6 +536,7 @@ Root::Root() : impl_(std::make_unique<Impl>())
 
     std::string test = CurrentTestName();
     std::replace(test.begin(), test.end(), '/', '_');
+    test = test.substr(0, 120);
     if (::mkdir(kRootsDir.c_str(), 0755) != 0 && errno != EEXIST) FailErrno("mkdir " + kRootsDir);
     std::string templ = kRootsDir + "/" + (test.empty() ? "root" : test) + "-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
@@ -707,23 +708,23 @@ Root &Root::Remove(const std::string &path)
     return *this;
 }
 
-Root &Root::StandIn(const std::string &path, const StandInSpec &spec)
+Root &Root::StandIn(const std::string &path, const StandInAnswer &answer)
 {
-    impl_->WriteStandIn(path, spec.script.empty() ? "plain" : "script", spec);
+    impl_->WriteStandIn(path, answer.script.empty() ? "plain" : "script", answer);
     return *this;
 }
 
 Root &Root::StandInScript(const std::string &path, const std::string &body)
 {
-    StandInSpec spec;
-    spec.script = body;
-    return StandIn(path, spec);
+    StandInAnswer answer;
+    answer.script = body;
+    return StandIn(path, answer);
 }
 
 Root &Root::StandInCksum(const std::string &path)
 {
-    StandInSpec spec;
-    impl_->WriteStandIn(path, "cksum", spec);
+    StandInAnswer answer;
+    impl_->WriteStandIn(path, "cksum", answer);
     return *this;
 }
 

@@ -68,7 +68,7 @@ struct RunResult {
 };
 
 // What a stand-in tool answers.  Every call is recorded before it answers.
-struct StandInSpec {
+struct StandInAnswer {
     int exitStatus = 0;
     std::string stdoutText;
     std::string stderrText;
@@ -139,7 +139,7 @@ public:
     Root &Remove(const std::string &path);
 
     // Stand-in tools at an absolute path ("/usr/bin/crm_node", "/sbin/sfdisk").
-    Root &StandIn(const std::string &path, const StandInSpec &spec = {});
+    Root &StandIn(const std::string &path, const StandInAnswer &answer = {});
     Root &StandInScript(const std::string &path, const std::string &body);
     // The platform's checksum tool ("-o 3": POSIX CRC, "CRC size name").
     Root &StandInCksum(const std::string &path = "/usr/bin/cksum");

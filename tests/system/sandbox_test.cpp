@@ -19,7 +19,7 @@ using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunOptions;
 using bren::sandbox::RunResult;
-using bren::sandbox::StandInSpec;
+using bren::sandbox::StandInAnswer;
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST(SandboxRun, ExitStatusSignalTimeoutAndStdin)
 TEST(SandboxStandIn, RecordsArgumentsAndStdinAndAnswers)
 {
     Root root;
-    StandInSpec node;
+    StandInAnswer node;
     node.exitStatus = 3;
     node.stdoutText = "1 node1 member\n";
     node.stderrText = "warning\n";
@@ -182,13 +182,15 @@ TEST(SandboxKernel, PlatformEntriesReadableAndWritable)
     Root root;
     root.File("/proc/sys/kernel/bren_install_flag", "0\n");
     root.File("/proc/sys/kernel/bren_hw_version", "BREN-X86-j1\n");
-    RunResult r = root.Shell("cat /proc/sys/kernel/bren_hw_version && printf 1 > /proc/sys/kernel/bren_install_flag"
+    root.File("/proc/cmdline", "root=/dev/md0 bren_hw_version=test\n");
+    RunResult r = root.Shell("cat /proc/cmdline /proc/sys/kernel/bren_hw_version && printf 1 > /proc/sys/kernel/bren_install_flag"
                              " && cat /proc/sys/kernel/bren_install_flag && echo && echo $$ && test -d /proc/1"
                              " && ! (echo 1 > /proc/sys/vm/drop_caches) 2>/dev/null");
     ASSERT_TRUE(r.Exited(0)) << r.Describe();
     // The run's own PID namespace: its shell is a low number, not a host pid.
-    EXPECT_EQ(r.stdoutText.substr(0, 14), "BREN-X86-j1\n1\n");
-    EXPECT_LT(std::stoi(r.stdoutText.substr(14)), 10);
+    const std::string head = "root=/dev/md0 bren_hw_version=test\nBREN-X86-j1\n1\n";
+    EXPECT_EQ(r.stdoutText.substr(0, head.size()), head);
+    EXPECT_LT(std::stoi(r.stdoutText.substr(head.size())), 10);
     EXPECT_EQ(root.ReadFile("/proc/sys/kernel/bren_install_flag"), "1");
 }
 
