@@ -22,17 +22,5 @@
         return fail;                                                      \
     } while (0)
 
-int BootFileRemove(const char *) { PENDING(-1); }
-int BRENRedBootUpdCheckAndApply(int) { PENDING(-1); }
-int BRENBootInitPatch(BootFileEntry *, int) { PENDING(-1); }
-int BootImagesBackup(BootFileEntry *, int) { PENDING(-1); }
-int BootImagesInstall(BootFileEntry *, int, int) { PENDING(-1); }
-int BootImagesRestore(BootFileEntry *, int) { PENDING(-1); }
-int BRENBootVerifyPatch(const char *) { PENDING(-1); }
-int FactoryBootFilesUpdate() { PENDING(-1); }
-
-int FactoryPartitionUpdate(int *) { PENDING(-1); }
-int BiosUpdate() { PENDING(-1); }
-
 int UpgradePreCheck() { PENDING(-1); }
 int HookRun(int) { PENDING(-1); }
