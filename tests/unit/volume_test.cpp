@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/error.h"
+#include "core/fs.h"
 #include "core/volume.h"
 
 namespace {
@@ -155,4 +161,330 @@ TEST(VolumeTableLocationFilter, MaskBits) {
     row.location = VOLTAB_LOC_INTERNAL;
     EXPECT_EQ(BRENVolumeTableLocationFilter(&row, nullptr), VOLTAB_FILTER_SKIP);
     EXPECT_EQ(BRENVolumeTableLocationFilter(nullptr, &mask), VOLTAB_FILTER_ABORT);
+}
+
+// ---- The volume table and the volume lists, inside a sandbox root ----
+
+#include "sandbox.h"
+
+namespace {
+
+using bren::sandbox::Root;
+
+// In file order.  Bad lines are skipped; volume5 and volumeUSB3 are not
+// mounted; volume6 to volume8 carry attribute values.
+const char kTable[] =
+    "/dev/md2 /volume2 normal none loc-internal cnr-internal\n"
+    "/dev/md1\t/volume1   crashed building loc-internal cnr-cross\n"
+    "/dev/md4 /volumeX1 normal none loc-eunit cnr-eunit\n"
+    "/dev/sdq1 /volumeUSB1/usbshare1 normal none loc-usb cnr-usb\n"
+    "/dev/md9 /volume9 normal none loc-internal\n"
+    "/dev/md9 /volume9 normal none loc-moon cnr-internal\n"
+    "/dev/md3 /volume3 not_support none loc-internal cnr-internal\n"
+    "\n"
+    "/dev/sdr1 /volumeSATA1/satashare normal none loc-esata cnr-other\n"
+    "/dev/md5 /volume5 normal none loc-internal cnr-internal extra\n"
+    "/dev/md5 /volume5 normal none loc-internal cnr-internal\n"
+    "/dev/sds1 /volumeUSB3/usbshare1-2-with-a-long-name normal none loc-usb cnr-usb\n"
+    "/dev/md6 /volume6 normal none loc-internal cnr-internal\n"
+    "/dev/md7 /volume7 normal none loc-internal cnr-internal\n"
+    "/dev/md8 /volume8 normal none loc-internal cnr-internal\n";
+
+void Mount(const char *dir, unsigned long flags = 0) {
+    ASSERT_EQ(mkdir(dir, 0755) == 0 || errno == EEXIST, true) << dir;
+    ASSERT_EQ(mount("tmpfs", dir, "tmpfs", flags, "size=4m"), 0) << dir << ": " << std::strerror(errno);
+}
+
+struct V {
+    std::string mount;
+    int number, kind, container, mounted, writable, fsType;
+    bool operator==(const V &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const V &v) {
+    return os << "{" << v.mount << " n" << v.number << " k" << v.kind << " c" << v.container << " m" << v.mounted
+              << " w" << v.writable << " t" << v.fsType << "}";
+}
+
+std::vector<V> Flatten(VOL_INFO *list) {
+    std::vector<V> out;
+    for (VOL_INFO *v = list; v; v = v->next) {
+        out.push_back({v->szMountPoint, v->number, v->kind, v->container, v->mounted, v->writable, v->fsType});
+    }
+    BRENVolumeInfoListFree(list);
+    return out;
+}
+
+void SetupVolumes() {
+    for (const char *d : {"/volume1", "/volume2", "/volumeX1", "/volumeUSB1", "/volumeSATA1", "/volume6", "/volume7",
+                          "/volume8"}) {
+        Mount(d);
+    }
+    Mount("/volume3", MS_RDONLY);
+    ASSERT_EQ(mkdir("/volumeUSB1/usbshare1", 0755), 0);
+    Mount("/volumeUSB1/usbshare1");
+    ASSERT_EQ(mkdir("/volumeSATA1/satashare", 0755), 0);
+    Mount("/volumeSATA1/satashare");
+    // The storage service stores the number with its terminating zero.
+    ASSERT_EQ(setxattr("/volume6", "user.bren.vol.attr", "2", 2, 0), 0) << std::strerror(errno);
+    ASSERT_EQ(setxattr("/volume7", "user.bren.vol.attr", "2", 1, 0), 0);
+    ASSERT_EQ(setxattr("/volume8", "user.bren.vol.attr", "", 0, 0), 0);
+}
+
+}  // namespace
+
+SANDBOX_TEST(VolumeTable, ReadsRowsInReverseAndSkipsBadLines, [](Root &root) {
+    root.File("/run/brenstorage/volumetab", kTable);
+}) {
+    struct Pick {
+        int mask;
+        std::vector<std::string> mounts;  // the kept rows, as they come out
+    };
+    const Pick picks[] = {
+        {VOLTAB_LOC_USB, {"/volumeUSB3/usbshare1-2-with-a-long-name", "/volumeUSB1/usbshare1"}},
+        {VOLTAB_LOC_ESATA, {"/volumeSATA1/satashare"}},
+        {VOLTAB_LOC_EUNIT, {"/volumeX1"}},
+        {VOLTAB_LOC_INTERNAL,
+         {"/volume8", "/volume7", "/volume6", "/volume5", "/volume3", "/volume1", "/volume2"}},
+    };
+    for (const auto &pick : picks) {
+        int mask = pick.mask;
+        const VOLTAB_FILTER filter{BRENVolumeTableLocationFilter, &mask};
+        VOLTAB_ROW *rows = nullptr;
+        ASSERT_EQ(BRENVolumeTableEnum(&rows, &filter), 0);
+        std::vector<std::string> got;
+        for (VOLTAB_ROW *r = rows; r; r = r->next) got.push_back(r->szMountPoint);
+        EXPECT_EQ(got, pick.mounts) << "mask " << mask;
+        BRENVolumeTableRowListFree(rows);
+    }
+
+    // Word codes of one row.
+    int mask = VOLTAB_LOC_INTERNAL;
+    const VOLTAB_FILTER filter{BRENVolumeTableLocationFilter, &mask};
+    VOLTAB_ROW *rows = nullptr;
+    ASSERT_EQ(BRENVolumeTableEnum(&rows, &filter), 0);
+    VOLTAB_ROW *v1 = rows;
+    while (v1 && std::string(v1->szMountPoint) != "/volume1") v1 = v1->next;
+    ASSERT_NE(v1, nullptr);
+    EXPECT_STREQ(v1->szDevPath, "/dev/md1");
+    EXPECT_EQ(v1->status, VOLTAB_STATUS_CRASHED);
+    EXPECT_EQ(v1->task, VOLTAB_TASK_BUILDING);
+    EXPECT_EQ(v1->location, VOLTAB_LOC_INTERNAL);
+    EXPECT_EQ(v1->container, VOLTAB_CNR_CROSS);
+    EXPECT_EQ(rows->container, VOLTAB_CNR_INTERNAL);
+    EXPECT_EQ(rows->status, VOLTAB_STATUS_NORMAL);
+    EXPECT_EQ(rows->task, VOLTAB_TASK_NONE);
+    BRENVolumeTableRowListFree(rows);
+
+    // A filter that stops keeps the row it stops at; one that aborts fails
+    // the whole table and leaves the caller's list alone.
+    struct Count {
+        int calls = 0;
+        int stopAt, answer;
+    };
+    auto byCount = [](VOLTAB_ROW *, void *arg) {
+        auto *c = static_cast<Count *>(arg);
+        return ++c->calls == c->stopAt ? c->answer : 0;
+    };
+    Count stop{0, 2, VOLTAB_FILTER_STOP};
+    VOLTAB_FILTER stopping{byCount, &stop};
+    ASSERT_EQ(BRENVolumeTableEnum(&rows, &stopping), 0);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_STREQ(rows->szMountPoint, "/volume1");
+    EXPECT_STREQ(rows->next->szMountPoint, "/volume2");
+    EXPECT_EQ(rows->next->next, nullptr);
+    BRENVolumeTableRowListFree(rows);
+
+    Count abort{0, 3, VOLTAB_FILTER_ABORT};
+    VOLTAB_FILTER aborting{byCount, &abort};
+    VOLTAB_ROW sentinel{};
+    rows = &sentinel;
+    EXPECT_EQ(BRENVolumeTableEnum(&rows, &aborting), -1);
+    EXPECT_EQ(rows, &sentinel);
+
+    EXPECT_EQ(BRENVolumeTableEnum(nullptr, &filter), -1);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
+
+    // No table: no rows, and the caller's list untouched.
+    ASSERT_EQ(unlink("/run/brenstorage/volumetab"), 0);
+    rows = &sentinel;
+    EXPECT_EQ(BRENVolumeTableEnum(&rows, &filter), 0);
+    EXPECT_EQ(rows, &sentinel);
+}
+
+SANDBOX_TEST(VolumeLists, MountedVolumesInOrder, [](Root &root) {
+    root.File("/run/brenstorage/volumetab", kTable);
+}) {
+    SetupVolumes();
+    const int tmpfs = FS_TYPE_EXT3;
+    const V v1{"/volume1", 1, VOL_KIND_INTERNAL, VOLTAB_CNR_CROSS, 1, 0, tmpfs};  // crashed
+    const V x1{"/volumeX1", 1, VOL_KIND_EUNIT, VOLTAB_CNR_EUNIT, 1, 1, tmpfs};
+    const V v2{"/volume2", 2, VOL_KIND_INTERNAL, VOLTAB_CNR_INTERNAL, 1, 1, tmpfs};
+    const V v3{"/volume3", 3, VOL_KIND_INTERNAL, VOLTAB_CNR_INTERNAL, 1, 0, tmpfs};  // read-only
+    const V v5{"/volume5", 5, VOL_KIND_INTERNAL, VOLTAB_CNR_INTERNAL, 0, 0, -1};    // not mounted
+    const V v6{"/volume6", 6, VOL_KIND_INTERNAL, VOLTAB_CNR_INTERNAL, 1, 1, tmpfs};
+    const V v8{"/volume8", 8, VOL_KIND_INTERNAL, VOLTAB_CNR_INTERNAL, 1, 1, tmpfs};
+    const V usb1{"/volumeUSB1/usbshare1", 1, VOL_KIND_USB, VOLTAB_CNR_OTHER, 1, 1, tmpfs};
+    // Cut to 31 characters.
+    const V usb3{"/volumeUSB3/usbshare1-2-with-a-", 3, VOL_KIND_USB, VOLTAB_CNR_OTHER, 0, 0, -1};
+    const V sata1{"/volumeSATA1/satashare", 1, VOL_KIND_SATA, VOLTAB_CNR_OTHER, 1, 1, tmpfs};
+
+    struct Case {
+        int firstOnly, locations, options;
+        std::vector<V> want;
+    };
+    // volume6's attribute hides it; volume7's one-byte value cannot be read,
+    // which drops it whatever the options.
+    const Case cases[] = {
+        {0, 3, 0, {v1, x1, v2, v3, v5, v8}},
+        {0, 1, 0, {v1, x1, v2, v3, v5, v8}},
+        {0, 0, 0, {v1, x1, v2, v3, v5, v8}},
+        {0, 3, VOL_OPT_KEEP_ATTR_HIDDEN, {v1, x1, v2, v3, v5, v6, v8}},
+        {0, 3, VOL_OPT_KEEP_GLUSTER, {v1, x1, v2, v3, v5, v8}},
+        {0, 4, 0, {usb1, usb3}},
+        {0, 8, 0, {sata1}},
+        {0, 0xC, 0, {usb1, sata1, usb3}},
+        {0, 0xF, 0, {v1, x1, v2, v3, v5, v8, usb1, sata1, usb3}},
+        // First-only keeps the last qualifying line of each part.
+        {1, 3, 0, {v8}},
+        {1, 3, VOL_OPT_KEEP_ATTR_HIDDEN, {v8}},
+        {1, 0xF, 0, {v8, usb3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("first " + std::to_string(c.firstOnly) + " locations " + std::to_string(c.locations) +
+                     " options " + std::to_string(c.options));
+        BLIBCErrSet(0x0D00, "x", 1);
+        EXPECT_EQ(Flatten(BRENVolumeMountVolAllEnum(c.firstOnly, c.locations, c.options)), c.want);
+        // A successful internal list clears the record; the external part
+        // leaves the bad row's code behind.
+        if (!(c.locations & 0xC)) {
+            EXPECT_EQ(BLIBCErrGet(), 0);
+        }
+    }
+
+    // Sizes come from the file system.
+    VOL_INFO *list = BRENVolumeMountVolInfoEnum(0, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->cbTotal, 4ull << 20);
+    EXPECT_GT(list->cbAvail, 0u);
+    EXPECT_STREQ(list->szDevPath, "/dev/md1");
+    BRENVolumeInfoListFree(list);
+
+    // The builder appends to the caller's list.
+    int mask = VOLTAB_LOC_ESATA;
+    const VOLTAB_FILTER filter{BRENVolumeTableLocationFilter, &mask};
+    VOLTAB_ROW *rows = nullptr;
+    ASSERT_EQ(BRENVolumeTableEnum(&rows, &filter), 0);
+    VOL_INFO *head = BRENVolumeMountVolAllEnum(0, 4, 0);
+    ASSERT_EQ(BRENVolumeInfoListBuild(&head, rows, 0, 0), 0);
+    EXPECT_EQ(Flatten(head), (std::vector<V>{usb1, usb3, sata1}));
+    BRENVolumeTableRowListFree(rows);
+    EXPECT_EQ(BRENVolumeInfoListBuild(nullptr, nullptr, 0, 0), -1);
+}
+
+SANDBOX_TEST(VolumeLists, PathWithoutVolumePrefixFailsItsPart) {
+    ASSERT_EQ(mkdir("/run/brenstorage", 0755), 0);
+    const V v1{"/volume1", 1, VOL_KIND_INTERNAL, VOLTAB_CNR_INTERNAL, 0, 0, -1};
+    const V usb1{"/volumeUSB1/usbshare1", 1, VOL_KIND_USB, VOLTAB_CNR_OTHER, 0, 0, -1};
+
+    // "/volume3x" has a volume root for its attribute but is no volume path:
+    // the internal part fails, the external part is still returned.
+    std::ofstream("/run/brenstorage/volumetab") << "/dev/md1 /volume1 normal none loc-internal cnr-internal\n"
+                                                   "/dev/md3 /volume3x normal none loc-internal cnr-internal\n"
+                                                   "/dev/sdq1 /volumeUSB1/usbshare1 normal none loc-usb cnr-usb\n";
+    BLIBCErrSet(0, nullptr, 0);
+    EXPECT_EQ(BRENVolumeMountVolInfoEnum(0, 0), nullptr);
+    EXPECT_EQ(BLIBCErrGet(), 0x8300);
+    EXPECT_EQ(Flatten(BRENVolumeMountVolAllEnum(0, 0xF, 0)), std::vector<V>{usb1});
+
+    // An internal row off the volumes has no attribute to read and is left
+    // out; an external one fails the external part only.
+    std::ofstream("/run/brenstorage/volumetab") << "/dev/md1 /volume1 normal none loc-internal cnr-internal\n"
+                                                   "/dev/md2 /mnt/odd normal none loc-internal cnr-internal\n"
+                                                   "/dev/sdq2 /media/usb normal none loc-usb cnr-usb\n"
+                                                   "/dev/sdq1 /volumeUSB1/usbshare1 normal none loc-usb cnr-usb\n";
+    EXPECT_EQ(Flatten(BRENVolumeMountVolAllEnum(0, 0xF, 0)), std::vector<V>{v1});
+}
+
+SANDBOX_TEST(VolumeAttribute, ValuesOfTheExtendedAttribute) {
+    SetupVolumes();
+    ASSERT_EQ(mkdir("/volume1/share", 0755), 0);
+    ASSERT_EQ(setxattr("/volume1", "user.bren.vol.attr", "12junk", 7, 0), 0);
+    struct Case {
+        const char *path;
+        int rc;
+        int attr;
+    };
+    const Case cases[] = {
+        {"/volume6/share/file", 0, 2},      // "2" and its terminator
+        {"/volume7", -1, 1},                // one byte: nothing left to read
+        {"/volume8", 0, 1},                 // empty value
+        {"/volume2", 0, 1},                 // no attribute
+        {"/volume1/share", 0, 12},
+        {"/volumeX1/a", 0, 1},
+        {"/volume5/missing", 0, 1},         // no such path: logged, not an error
+        {"/volumeUSB1/usbshare1/x", 0, 1},  // not internal: not looked at
+        {"/tmp/x", -1, -7},
+    };
+    for (const auto &c : cases) {
+        int attr = -7;
+        EXPECT_EQ(BRENVolumeAttributeGet(c.path, &attr), c.rc) << c.path;
+        EXPECT_EQ(attr, c.attr) << c.path;
+    }
+    int attr;
+    EXPECT_EQ(BRENVolumeAttributeGet(nullptr, &attr), -1);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
+}
+
+namespace {
+
+void GlusterSetup(Root &root, const char *dualHead, const char *role) {
+    root.File("/etc.defaults/breninfo.conf", std::string("support_dual_head=") + dualHead + "\n");
+    root.File("/etc/breninfo.conf", "join_vks_cms=yes\n");
+    root.File("/var/packages/GlusterfsMgmt/etc/brengluster.conf", std::string("role=") + role + "\ngluster_id=g1\n");
+    root.File("/run/brenstorage/volumetab",
+              "/dev/md1 /volume1 normal none loc-internal cnr-internal\n"
+              "/dev/md2 /volume2 normal none loc-internal cnr-internal\n"
+              "/dev/md4 /volumeX1 normal none loc-eunit cnr-eunit\n"
+              "/dev/sdq1 /volumeUSB1/usbshare1 normal none loc-usb cnr-usb\n");
+    root.Directory("/volume1/@brick1");
+    root.Directory("/volume2/share");
+    root.File("/volumeX1/vol@brick", "");
+    root.Directory("/volumeUSB1/usbshare1/@brick");
+}
+
+std::vector<std::string> Mounts(VOL_INFO *list) {
+    std::vector<std::string> out;
+    for (const V &v : Flatten(list)) out.push_back(v.mount);
+    return out;
+}
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+SANDBOX_TEST(VolumeGluster, BricksOnASingleHeadModel, [](Root &root) { GlusterSetup(root, "no", "3"); }) {
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volume1"), 1);
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volume1/share/x"), 1);
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volume2"), 0);
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volumeX1"), 0);  // expansion units only on two heads
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volumeUSB1/usbshare1"), 0);
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/tmp"), -1);
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs(nullptr), -1);
+    EXPECT_EQ(Mounts(BRENVolumeMountVolAllEnum(0, 0xF, 0)), (Names{"/volumeX1", "/volume2", "/volumeUSB1/usbshare1"}));
+    EXPECT_EQ(Mounts(BRENVolumeMountVolAllEnum(0, 0xF, VOL_OPT_KEEP_GLUSTER)),
+              (Names{"/volume1", "/volumeX1", "/volume2", "/volumeUSB1/usbshare1"}));
+}
+
+SANDBOX_TEST(VolumeGluster, BricksOnATwoHeadModel, [](Root &root) { GlusterSetup(root, "yes", "1"); }) {
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volume1"), 1);
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volumeX1"), 1);
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volumeUSB1/usbshare1"), 0);
+    EXPECT_EQ(Mounts(BRENVolumeMountVolAllEnum(0, 3, 0)), (Names{"/volume2"}));
+}
+
+SANDBOX_TEST(VolumeGluster, NotAStorageNode, [](Root &root) { GlusterSetup(root, "yes", "2"); }) {
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volume1"), 0);
+    EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volumeX1"), 0);
+    EXPECT_EQ(Mounts(BRENVolumeMountVolAllEnum(0, 3, 0)), (Names{"/volume1", "/volumeX1", "/volume2"}));
 }
