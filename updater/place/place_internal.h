@@ -1,8 +1,6 @@
 // Shared internals of the placement steps.
 #pragma once
 
-#include <string>
-
 namespace updater::place {
 
 // Runs szCommand through /bin/sh: its exit status, or -1 when the shell did
