@@ -1,8 +1,10 @@
 #include "sandbox.h"
 
+// GCC 12 warns falsely inside <regex>'s own code at -O2.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <fcntl.h>
 #include <dirent.h>
-#include <ftw.h>
 #include <linux/loop.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -165,15 +167,45 @@ void WriteHostFile(const std::string &path, const std::string &content, mode_t m
     if (::fchmod(fd, mode) != 0 || ::close(fd) != 0) FailErrno("finish " + path);
 }
 
-void RemoveTree(const std::string &path)
+// Removes the contents of the open directory `dirFd`; false when something
+// stays.  Never follows a symlink and never descends into another file
+// system: a stray mount must make this fail, not delete what it shows.
+bool RemoveContents(int dirFd, dev_t device)
 {
-    // Depth first, never across a mount point and never through a symlink:
-    // a stray mount must make this fail, not delete what it shows.
-    auto removeOne = [](const char *p, const struct stat *, int, struct FTW *) {
-        ::remove(p);
-        return 0;  // keep going: what cannot be removed is left, not fatal
-    };
-    ::nftw(path.c_str(), removeOne, 64, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    DIR *dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return false;
+    }
+    bool ok = true;
+    std::vector<std::string> names;
+    while (struct dirent *e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    for (const std::string &name : names) {
+        struct stat st;
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            int child = st.st_dev == device ? ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                            : -1;
+            if (child < 0 || !RemoveContents(child, device) || ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR) != 0)
+                ok = false;
+        } else if (::unlinkat(dirFd, name.c_str(), 0) != 0) {
+            ok = false;
+        }
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+bool RemoveTree(const std::string &path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = RemoveContents(fd, st.st_dev);
+    return ::rmdir(path.c_str()) == 0 && ok;
 }
 
 std::string CurrentTestName()
@@ -229,9 +261,9 @@ LogRecord ParseSyslog(const std::string &datagram)
             rest = rest.substr(close + 1);
         }
     }
-    // The timestamp is "%h %e %T ": always 16 characters.
-    static const std::regex timestamp("^[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} ");
-    if (std::regex_search(rest, timestamp)) rest = rest.substr(16);
+    // The timestamp is "%h %e %T ": "Mmm dd hh:mm:ss ", always 16 characters.
+    if (rest.size() >= 16 && rest[3] == ' ' && rest[6] == ' ' && rest[9] == ':' && rest[12] == ':' && rest[15] == ' ')
+        rest = rest.substr(16);
     size_t colon = rest.find(": ");
     if (colon != std::string::npos && rest.find(' ') >= colon) {
         std::string tag = rest.substr(0, colon);
@@ -543,6 +575,17 @@ Root::Root() : impl_(std::make_unique<Impl>())
     buf.push_back('\0');
     if (::mkdtemp(buf.data()) == nullptr) FailErrno("mkdtemp " + templ);
     m.base = buf.data();
+    try {
+        Populate();
+    } catch (...) {
+        RemoveTree(m.base);
+        throw;
+    }
+}
+
+void Root::Populate()
+{
+    Impl &m = *impl_;
     m.root = m.base + "/root";
     m.upper = m.base + "/usr-upper";
     m.work = m.base + "/usr-work";
@@ -629,7 +672,7 @@ Root::~Root()
         std::cerr << "sandbox: kept " << m.base << "\n";
         return;
     }
-    RemoveTree(m.base);
+    if (!RemoveTree(m.base)) std::cerr << "sandbox: could not remove all of " << m.base << "\n";
 }
 
 const std::string &Root::RootDir() const

@@ -177,6 +177,7 @@ public:
                       RunOptions options = {});
 
 private:
+    void Populate();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
