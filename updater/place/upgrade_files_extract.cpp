@@ -76,7 +76,8 @@ void DecompressProgress(const std::string &tar, uint64_t cbExtractKiB) {
     int value = 0;
     if (cbExtractKiB > 0) {
         const uint64_t percent = static_cast<uint64_t>(st.st_size) / 1024 * 100 / cbExtractKiB;
-        value = percent >= 100 ? kDecompressShare : static_cast<int>(static_cast<double>(percent) * 0.7);
+        // Whole numbers: 70 per cent of 70 is 49, never 48.99.
+        value = percent >= 100 ? kDecompressShare : static_cast<int>(percent * kDecompressShare / 100);
     }
     UpdateProgressSet('C', value);
 }
