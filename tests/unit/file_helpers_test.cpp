@@ -15,6 +15,7 @@
 #include "core/error.h"
 #include "core/file.h"
 #include "core/list.h"
+#include "sandbox.h"
 
 namespace fs = std::filesystem;
 
@@ -218,4 +219,34 @@ TEST_F(FileHelpers, ReadLinesKeepsLineFeedsAndSplitsLongLines) {
     SzList *none = nullptr;
     EXPECT_EQ(BLIBCFileReadLines(Path("f").c_str(), &none), -1);
     EXPECT_EQ(BLIBCErrGet(), 0x0D00);
+}
+
+// Failure lines reach the system log with their own file and line; the
+// sandbox captures /dev/log.
+TEST(FileHelperLogs, FailuresLogTheirText) {
+    using namespace bren::sandbox;
+    if (InSandbox()) {
+        EXPECT_EQ(BLIBCFileTouch("/tmp/missing/marker"), -1);
+        EXPECT_EQ(BLIBCFileTouch(nullptr), -1);
+        char value[4];
+        EXPECT_EQ(BLIBCFileGetSectionValue(nullptr, "s", "k", value, 4), -1);
+        EXPECT_EQ(BLIBCFileGetSectionValue("/etc/absent", "s", "k", value, 0), -1);
+        EXPECT_EQ(BLIBCFileCheckKeyValue("/etc/absent", "key", "v", 0), 0);
+        SzList *pList = BLIBCSzListAlloc(0);
+        EXPECT_EQ(BLIBCSzListDump2Str(pList, ",", value, 0), -1);
+        BLIBCSzListFree(pList);
+        return;
+    }
+    Root root;
+    const RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_TRUE(r.HasLog("file exist: /tmp/missing/marker, errno=No such file or directory")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Bad parameters")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Invaild Argument (((void *)0) != szFile)=[0]")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Invaild Argument (0 < cbValue)=[0]")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Parameter error")) << r.Describe();
+    EXPECT_TRUE(r.HasLogContaining("BLIBCFileGetKeyValue(key) failed [0x0900 file_get_key_value.cpp:")) << r.Describe();
+    bool touchNamed = false;
+    for (const auto &rec : r.logs) touchNamed |= rec.message.rfind("file_touch.cpp:", 0) == 0;
+    EXPECT_TRUE(touchNamed) << r.Describe();
 }
