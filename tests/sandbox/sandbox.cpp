@@ -13,6 +13,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -428,12 +429,36 @@ struct Root::Impl {
         if (Under(p, "/proc/sys/kernel")) return kernel + p.substr(16);
         if (Under(p, "/proc")) return procStage + p.substr(5);
         if (Under(p, "/dev")) return devStage + p.substr(4);
-        if (Under(p, "/usr")) {
-            std::string up = upper + p.substr(4);
-            if (LstatHost(up)) return up;
-            return p;
-        }
+        if (Under(p, "/usr")) return UsrLayer(p);
         return root + p;
+    }
+
+    // True when the run's merged view hides the host's /usr entry at `p`:
+    // the upper layer holds it, or a whiteout or an opaque directory (the run
+    // removed or replaced the host's entry) on the way to it.
+    bool UsrLowerHidden(const std::string &p, bool *inUpper = nullptr) const
+    {
+        std::string cur = upper;
+        std::vector<std::string> parts = SplitPath(p.substr(4));
+        for (size_t i = 0; i < parts.size(); ++i) {
+            cur += "/" + parts[i];
+            std::optional<struct stat> st = LstatHost(cur);
+            if (!st) return false;
+            bool last = i + 1 == parts.size();
+            if (last && inUpper != nullptr) *inUpper = true;
+            if (!S_ISDIR(st->st_mode)) return true;
+            char flag = 0;
+            if (::lgetxattr(cur.c_str(), "user.overlay.opaque", &flag, 1) == 1 && flag == 'y') return true;
+            if (::lgetxattr(cur.c_str(), "trusted.overlay.opaque", &flag, 1) == 1 && flag == 'y') return true;
+        }
+        return false;
+    }
+
+    std::string UsrLayer(const std::string &p) const
+    {
+        bool inUpper = false;
+        if (UsrLowerHidden(p, &inUpper) || inUpper) return upper + p.substr(4);
+        return p;
     }
 
     // Host path to create or change an entry at.
@@ -821,7 +846,10 @@ std::vector<std::string> Root::List(const std::string &path) const
 {
     std::string p = impl_->Resolve(path, true);
     std::vector<std::string> hostDirs = {impl_->Raw(p)};
-    if (Under(p, "/usr")) hostDirs = {impl_->upper + p.substr(4), p};
+    if (Under(p, "/usr")) {
+        hostDirs = {impl_->upper + p.substr(4)};
+        if (!impl_->UsrLowerHidden(p)) hostDirs.push_back(p);
+    }
     std::vector<std::string> names;
     std::vector<std::string> hidden;
     for (const std::string &dir : hostDirs) {

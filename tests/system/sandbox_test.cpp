@@ -42,7 +42,8 @@ TEST(SandboxIsolation, WritesStayInTheFixture)
     const std::string name = UniqueName("sandbox-probe-");
     root.File("/tmp/given", "from the fixture\n");
     root.File("/run/brensdk/lock/given.lck", "");
-    RunResult r = root.Shell("cat /tmp/given && echo tmp > /tmp/" + name + " && echo run > /run/" + name +
+    RunResult r = root.Shell("rm -r /usr/share/doc && mkdir /usr/share/doc && echo new > /usr/share/doc/mine && "
+                             "cat /tmp/given && echo tmp > /tmp/" + name + " && echo run > /run/" + name +
                              " && echo usr > /usr/" + name + " && echo etc > /etc/" + name +
                              " && ls /run/brensdk/lock && test ! -e /work/main/.git/HEAD-" + name);
     ASSERT_TRUE(r.Exited(0)) << r.Describe();
@@ -52,6 +53,11 @@ TEST(SandboxIsolation, WritesStayInTheFixture)
     EXPECT_EQ(root.ReadFile("/usr/" + name), "usr\n");
     EXPECT_EQ(root.ReadFile("/etc/" + name), "etc\n");
     for (const char *dir : {"/tmp/", "/run/", "/usr/", "/etc/"}) EXPECT_FALSE(HostExists(dir + name)) << dir << name;
+    // The run replaced a host directory: the root shows the run's view, the host keeps its own.
+    EXPECT_EQ(root.List("/usr/share/doc"), std::vector<std::string>{"mine"});
+    EXPECT_FALSE(root.Exists("/usr/share/doc/coreutils"));
+    EXPECT_TRUE(HostExists("/usr/share/doc/coreutils"));
+    EXPECT_TRUE(root.Exists("/usr/share/man"));
     EXPECT_NE(root.HostPath("/usr/" + name).find("/usr-upper/"), std::string::npos) << "written to the overlay";
 }
 
