@@ -23,8 +23,8 @@ int SysVersionRead(const char *szRoot, SysVersionInfo *pSys, int *pErr) {
         BLOG_ERR("bad parameters");
         return -1;
     }
-    // The root, a '/', then the file's absolute name: "//etc.defaults/..."
-    // for the running system.
+    // The root, a '/', then the file's absolute name: "///etc.defaults/..."
+    // for the running system; the log lines show the path so.
     char szInfo[512];
     char szVersion[512];
     std::snprintf(szInfo, sizeof szInfo, "%s/%s", szRoot, kSysInfoFile);
