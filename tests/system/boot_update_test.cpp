@@ -1,0 +1,449 @@
+// The boot-partition update on a real ext2 boot partition (a loop device at
+// "/dev/brenboot2"): the operations driven one by one inside the sandbox, and
+// the real updater for the roads that end inside the boot-partition step or
+// its roll-back, and for the recover check.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/sem.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boot/boot.h"
+#include "core/cksum.h"
+#include "hw/boot_lock.h"
+#include "sandbox.h"
+#include "updater.h"
+
+using namespace bren::sandbox;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const char kPatch[] = "/volume1/upd@te";
+const char kBackup[] = "/volume1/brenb@ckup";
+const char kSeen[] = "/seen";  // a copy of the boot partition taken after a run
+
+// What the old boot partition holds.  It has no model.dtb; the patch brings one.
+const Files kOldBoot = {
+    {"zImage", "old kernel\n"},
+    {"rd.gz", "old ramdisk\n"},
+    {"vendor", "old vendor\n"},
+    {"grub_cksum.bren", "old grub sums\n"},
+    {"checksum.bren", "old boot list\n"},
+    {"hda1.tgz", "old system archive\n"},
+    {"updater", "old updater\n"},
+    {"VERSION", "old version\n"},
+    {"model_r1.dtb", "old r1 model\n"},
+    {"i211Tools.tgz", "network driver tools\n"},
+};
+
+// The patch's boot files, under their names in the patch directory.
+Files NewBootFiles() {
+    return {
+        {"zImage", "new kernel image, a little longer than the old one\n"},
+        {"rd.gz", std::string(3000, 'r') + "new ramdisk\n"},
+        {"vender", "new vendor data\n"},
+        {"grub_cksum.bren", "new grub sums\n"},
+        {"hda1.tgz", "new system archive\n"},
+        {"model.dtb", "new model tree\n"},
+    };
+}
+
+std::string KeyFile(const std::vector<std::pair<std::string, std::string>> &keys) {
+    std::string text;
+    for (const auto &[k, v] : keys) text += k + "=\"" + v + "\"\n";
+    return text;
+}
+
+// The release tools' line for a file of the host: "CRC size name pos value".
+std::string ListLine(const std::string &hostPath, const std::string &name) {
+    FILE *p = popen(("/usr/bin/cksum < '" + hostPath + "'").c_str(), "r");
+    char crc[32] = {}, size[32] = {};
+    EXPECT_TRUE(p && fscanf(p, "%31s %31s", crc, size) == 2) << hostPath;
+    if (p) pclose(p);
+    int64_t offset = -1, value = 0, cb = 0;
+    EXPECT_EQ(BLIBCFileStatSize(hostPath.c_str(), &offset, &value, &cb), 0) << hostPath;
+    return std::string(crc) + " " + size + " " + name + " " + std::to_string(cb + offset) + " " +
+           std::to_string(value) + "\n";
+}
+
+struct Fixture {
+    Files patchFiles = NewBootFiles();
+    bool withUpdater = true;       // the patch holds the updater itself
+    std::string zImageCrcPrefix;   // when set, the release lists zImage with a wrong CRC
+    Files stale;                   // files left in the backup folder by an earlier run
+    std::function<void(Root &)> extra;
+};
+
+// The release list lines of each boot file, by boot name, as placed in the
+// patch's "checksum.bren"; Expected() picks them in table order.
+struct Release {
+    std::map<std::string, std::string> lines;
+    std::string Expected(const std::vector<std::string> &names) const {
+        std::string text;
+        for (const std::string &n : names) text += lines.at(n);
+        return text;
+    }
+};
+
+// Host side: the boot partitions, the install flag, the installed system and
+// the patch.  false when this machine has no loop devices.
+bool Build(Root &root, const Fixture &f, Release *release, std::string *why) {
+    const std::string content = root.ScratchPath("old-boot");
+    if (mkdir(content.c_str(), 0755) != 0) return false;
+    for (const auto &[name, text] : kOldBoot) std::ofstream(content + "/" + name) << text;
+    const std::string image = root.ScratchPath("boot2.img");
+    Root::MakeExt2Image(image, 16, content);
+    if (!root.AttachImage(image, "/dev/brenboot2", why)) return false;
+
+    root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+    root.File("/initrd", "");
+    root.Directory("/var/log");
+    root.File("/etc.defaults/breninfo.conf", "supportraid=\"no\"\nunique=\"bren_x86_test\"\n");
+    root.File("/etc.defaults/VERSION", KeyFile({{"majorversion", "6"},
+                                                {"minorversion", "2"},
+                                                {"buildphase", "0"},
+                                                {"productversion", "6.2"},
+                                                {"buildnumber", "8000"}}));
+    root.StandInScript("/sbin/sfdisk", "case \"$3\" in\n"
+                                       "  -N1) echo '/dev/sata1p1 2048 4982527 4980480 fd Linux raid autodetect';;\n"
+                                       "  -N3) echo '/dev/sata1p3 9437184 9999999 562816 fd Linux raid autodetect';;\n"
+                                       "esac\n");
+
+    root.Directory(kPatch);
+    root.File(std::string(kPatch) + "/VERSION",
+              KeyFile({{"unique", "bren_x86_test"}, {"majorversion", "6"}, {"minorversion", "2"},
+                       {"buildphase", "0"}, {"productversion", "6.2"}, {"buildnumber", "8001"},
+                       {"extractsize", "1"}, {"packageextractsize", "1"}, {"indexdbextractsize", "1"},
+                       {"brenhdpackimgextractsize", "1"}}));
+    if (f.withUpdater) root.Symlink(std::string(kPatch) + "/updater", kUpdater);
+    for (const auto &[name, text] : f.patchFiles) {
+        root.File(std::string(kPatch) + "/" + name, text);
+        const std::string bootName = name == "vender" ? "vendor" : name;
+        release->lines[bootName] = ListLine(root.HostPath(std::string(kPatch) + "/" + name), bootName);
+    }
+    if (!f.zImageCrcPrefix.empty()) release->lines["zImage"] = f.zImageCrcPrefix + release->lines["zImage"];
+    // Out of table order, with lines that name no boot file.
+    std::string list = "# release list\n";
+    for (const char *name : {"model.dtb", "hda1.tgz", "grub_cksum.bren", "vendor", "rd.gz", "zImage"})
+        if (release->lines.count(name)) list += release->lines[name];
+    list += "123 456 BrenUpgrade.tar 500 20\n";
+    root.File(std::string(kPatch) + "/checksum.bren", list);
+    for (const auto &[name, text] : f.stale) root.File(std::string(kBackup) + "/" + name, text);
+    if (f.extra) f.extra(root);
+    return true;
+}
+
+// A copy of the boot partition as it is after the run, at kSeen.
+Files BootPartition(Root &root) {
+    RunResult r = root.Shell(std::string("mkdir -p ") + kSeen + " && mount -t ext2 -o ro /dev/brenboot2 /mnt && cp -a /mnt/. " +
+                             kSeen + " && umount /mnt");
+    EXPECT_TRUE(r.Exited(0)) << r.Describe();
+    Files files;
+    for (const std::string &name : root.List(kSeen))
+        if (name != "lost+found") files[name] = root.ReadFile(std::string(kSeen) + "/" + name);
+    return files;
+}
+
+Files Without(Files files, const std::vector<std::string> &names) {
+    for (const std::string &n : names) files.erase(n);
+    return files;
+}
+
+// The boot partition after a good install: the new boot files under their
+// boot names, the system files gone, everything else as it was.
+Files Installed(const Files &patch, const std::string &list, bool emmc) {
+    Files files = Without(kOldBoot, {"updater", "VERSION"});
+    if (!emmc) files.erase("hda1.tgz");
+    for (const auto &[name, text] : patch) {
+        if (name == "hda1.tgz" && !emmc) continue;
+        files[name == "vender" ? "vendor" : name] = text;
+    }
+    files["checksum.bren"] = list;
+    return files;
+}
+
+// Inside: the updater's run state for a patch in kPatch.
+void EnterPatch() {
+    ASSERT_EQ(chdir(kPatch), 0);
+    std::snprintf(g_szPatchDir, sizeof g_szPatchDir, "%s", kPatch);
+    std::snprintf(g_szTargetVolume, sizeof g_szTargetVolume, "/volume1");
+}
+
+// Every byte written to the install flag.
+class FlagRecorder {
+public:
+    FlagRecorder() : fd_(open(BOOT_INSTALL_FLAG_PATH, O_RDONLY | O_NONBLOCK)) { EXPECT_GE(fd_, 0); }
+    ~FlagRecorder() { close(fd_); }
+    std::string Take() {
+        std::string out;
+        char buf[64];
+        ssize_t n;
+        while ((n = read(fd_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+        return out;
+    }
+
+private:
+    int fd_;
+};
+
+int SemValue() {
+    int id = semget(0x09335808, 1, 0);
+    return id < 0 ? -1 : semctl(id, 0, GETVAL);
+}
+
+bool BootMounted() {
+    std::ifstream mounts("/proc/self/mounts");
+    std::string line;
+    while (std::getline(mounts, line))
+        if (line.find(" /tmp/bootmnt ") != std::string::npos) return true;
+    return false;
+}
+
+// The updater in a shell that keeps the install flag's FIFO open and, after
+// the run, saves what was written to it and whether the boot partition is
+// still mounted.
+RunResult RunUpdater(Root &root, const std::vector<std::string> &args) {
+    std::string command = std::string(kPatch) + "/updater";
+    for (const std::string &a : args) command += " '" + a + "'";
+    return root.Shell(std::string("exec 3<>") + BOOT_INSTALL_FLAG_PATH + "; " + command +
+                      "; rc=$?; echo >&3; head -n1 <&3 > /flag.seen; "
+                      "grep -c ' /tmp/bootmnt ' /proc/mounts > /mounts.seen; exit $rc");
+}
+
+std::string Repeat(const std::string &s, int n) {
+    std::string out;
+    while (n-- > 0) out += s;
+    return out;
+}
+
+}  // namespace
+
+// The operations of the boot-partition step in their order, for a standard
+// machine, an eMMC-boot machine and a small update.
+TEST(BootUpdate, InstallsTheBootFilesAndTheirList) {
+    if (InSandbox()) {
+        const std::string variant = std::getenv("BOOT_VARIANT");
+        g_fEmmcBoot = variant == "emmc";
+        const int small = variant == "small";
+        EnterPatch();
+        FlagRecorder flag;
+        BootFileEntry table[BOOT_TABLE_SIZE];
+        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+        ASSERT_EQ(BRENBootPartLock(), 0);
+        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+        EXPECT_EQ(table[9].fPresent, 0) << "a patch without model_r1.dtb goes on";
+        EXPECT_EQ(table[8].fPresent, 1);
+        EXPECT_GT(table[0].cbSize, 0u);
+        ASSERT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), 0);
+        ASSERT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, small), 0);
+        EXPECT_EQ(BRENBootPartUnlock(), 0);
+        if (!small) {
+            ASSERT_EQ(BRENBootPartLock(), 0);
+            EXPECT_EQ(BRENBootVerifyPatch(BOOT_MOUNT_POINT), 0);
+            EXPECT_EQ(BRENBootPartUnlock(), 0);
+        }
+        EXPECT_EQ(flag.Take(), small ? "10" : "1010");
+        EXPECT_EQ(SemValue(), 1);
+        EXPECT_FALSE(BootMounted());
+        return;
+    }
+    for (const char *variant : {"standard", "emmc", "small"}) {
+        SCOPED_TRACE(variant);
+        Root root;
+        Fixture f;
+        Release release;
+        std::string why;
+        if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+        RunOptions options;
+        options.env["BOOT_VARIANT"] = variant;
+        RunResult r = root.RunSelf(options);
+        ASSERT_TRUE(ExpectInnerPassed(r));
+
+        const bool emmc = std::string(variant) == "emmc";
+        std::vector<std::string> listed = {"zImage", "rd.gz", "vendor", "grub_cksum.bren"};
+        if (emmc) listed.push_back("hda1.tgz");
+        listed.push_back("model.dtb");
+        const std::string list = std::string(variant) == "small" ? kOldBoot.at("checksum.bren") : release.Expected(listed);
+        EXPECT_EQ(BootPartition(root), Installed(f.patchFiles, list, emmc));
+        // The backup holds what the partition held of the patch's files.
+        Files backup;
+        for (const std::string &name : root.List(kBackup)) backup[name] = root.ReadFile(std::string(kBackup) + "/" + name);
+        EXPECT_EQ(backup, Without(kOldBoot, {"model_r1.dtb", "i211Tools.tgz"}));
+        EXPECT_TRUE(r.HasLog("file [vender] is being copied to [/tmp/bootmnt/vendor]")) << r.Describe();
+    }
+}
+
+// Restore after an install: the old bytes come back and a file the old
+// partition did not have is deleted, even when an earlier failed run left a
+// copy of it in the backup folder.
+TEST(BootUpdate, RestorePutsBackTheOldPartition) {
+    if (InSandbox()) {
+        EnterPatch();
+        BootFileEntry table[BOOT_TABLE_SIZE];
+        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+        ASSERT_EQ(BRENBootPartLock(), 0);
+        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+        ASSERT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), 0);
+        ASSERT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
+        EXPECT_EQ(BootImagesRestore(table, BOOT_TABLE_SIZE), 0);
+        BRENBootPartUnlock();
+        return;
+    }
+    Root root;
+    Fixture f;
+    f.stale = {{"model.dtb", "stale model from an earlier run\n"}};
+    Release release;
+    std::string why;
+    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_EQ(BootPartition(root), kOldBoot);
+    EXPECT_TRUE(r.HasLog("Removing file [/tmp/bootmnt/model.dtb], result[0]")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Skip restoring [model_r1.dtb]")) << r.Describe();
+}
+
+// A file the partition holds but that cannot be copied to the backup would
+// later be deleted by a restore as new: the backup fails instead.
+TEST(BootUpdate, BackupFailsWhenAHeldFileCannotBeKept) {
+    if (InSandbox()) {
+        EnterPatch();
+        BootFileEntry table[BOOT_TABLE_SIZE];
+        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+        ASSERT_EQ(BRENBootPartLock(), 0);
+        // A directory stands for a file that cannot be read.
+        ASSERT_EQ(unlink("/tmp/bootmnt/vendor"), 0);
+        ASSERT_EQ(mkdir("/tmp/bootmnt/vendor", 0755), 0);
+        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+        EXPECT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), -1);
+        BRENBootPartUnlock();
+        return;
+    }
+    Root root;
+    Fixture f;
+    Release release;
+    std::string why;
+    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_TRUE(r.HasLog("fail to backup images. cp -f '/tmp/bootmnt/vendor' '/volume1/brenb@ckup'")) << r.Describe();
+}
+
+TEST(BootUpdate, PatchWithoutGrubChecksumsStopsWithExit19) {
+    Root root;
+    Fixture f;
+    f.patchFiles.erase("grub_cksum.bren");
+    Release release;
+    std::string why;
+    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    RunResult r = RunUpdater(root, {});
+    EXPECT_TRUE(r.Exited(19)) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Lake of grub_cksum.bren for upgrade")) << r.Describe();
+    // Only the network-driver archive is gone (step 7.1).
+    EXPECT_EQ(BootPartition(root), Without(kOldBoot, {"i211Tools.tgz"}));
+    // Three archive removals and the step's own lock, each unlocked.
+    EXPECT_EQ(root.ReadFile("/flag.seen"), Repeat("10", 4) + "\n");
+    EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
+    EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-19:");
+}
+
+TEST(BootUpdate, FailedVerificationsRollTheBootPartitionBack) {
+    struct Case {
+        const char *what;
+        bool restoreFails;
+    } cases[] = {{"restore succeeds", false}, {"restore fails", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        Fixture f;
+        f.zImageCrcPrefix = "1";  // every verification fails on zImage
+        if (c.restoreFails) {
+            // The verification's tool takes the old kernel's backup away
+            // while the partition holds the new one.
+            f.extra = [](Root &root) {
+                root.StandInCksum("/usr/bin/cksum-tool");
+                root.StandInScript("/usr/bin/cksum", std::string("rm -f ") + kBackup + "/zImage; mkdir -p " + kBackup +
+                                                         "/zImage; exec /usr/bin/cksum-tool \"$@\"");
+            };
+        }
+        Release release;
+        std::string why;
+        if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+        RunResult r = RunUpdater(root, {});
+        EXPECT_TRUE(r.Exited(21)) << r.Describe();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(r.HasLog("failed to verify images, retry " + std::to_string(i))) << r.Describe();
+        EXPECT_FALSE(r.HasLogContaining("retry 5"));
+        EXPECT_EQ(r.sleeps.size(), 5u) << "five 5-second waits before the re-locks";
+        for (const SleepCall &s : r.sleeps) EXPECT_EQ(s.duration, std::chrono::seconds(5));
+
+        Files partition = BootPartition(root);
+        if (!c.restoreFails) {
+            EXPECT_EQ(partition, Without(kOldBoot, {"i211Tools.tgz"}));
+            EXPECT_FALSE(root.Exists(kBackup));
+        } else {
+            EXPECT_TRUE(r.HasLog("fail to rollback flash (restore)")) << r.Describe();
+            EXPECT_TRUE(r.HasLog("Restore [zImage] fail, remove it from brenboot"));
+            // Everything else was put back; the folder is kept.
+            EXPECT_EQ(Without(partition, {"zImage"}), Without(kOldBoot, {"i211Tools.tgz", "zImage"}));
+            EXPECT_TRUE(root.Exists(kBackup));
+            EXPECT_EQ(root.ReadFile(std::string(kBackup) + "/rd.gz"), kOldBoot.at("rd.gz"));
+        }
+        // 7.1: three pairs; the step: six locks; the roll-back: one.
+        EXPECT_EQ(root.ReadFile("/flag.seen"), Repeat("10", 10) + "\n");
+        EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
+        EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-21:");
+    }
+}
+
+TEST(BootUpdate, GroupUpdateFailsAtTheFirstVerification) {
+    Root root;
+    Fixture f;
+    f.zImageCrcPrefix = "1";
+    Release release;
+    std::string why;
+    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    RunResult r = RunUpdater(root, {"-g"});
+    EXPECT_TRUE(r.Exited(21)) << r.Describe();
+    EXPECT_TRUE(r.HasLog("failed to verify images, retry 0")) << r.Describe();
+    EXPECT_FALSE(r.HasLog("failed to verify images, retry 1"));
+    // No backup in a group update, and nothing rolled back.
+    EXPECT_FALSE(root.Exists(kBackup));
+    EXPECT_FALSE(r.HasLogContaining("Restoring ["));
+    EXPECT_EQ(root.ReadFile("/flag.seen"), Repeat("10", 5) + "\n");
+    EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
+}
+
+TEST(BootUpdate, RecoverCheckVerifiesTheMigrationCopy) {
+    Root root;
+    const std::string dir = "/recover/.bren/patch";
+    const Files files = {{"zImage", "kernel\n"}, {"rd.gz", "ramdisk bytes\n"}};
+    std::string list;
+    for (const auto &[name, text] : files) {
+        root.File(dir + "/" + name, text);
+        list += ListLine(root.HostPath(dir + "/" + name), name);
+    }
+    root.File(dir + "/checksum.bren", list);
+    root.File("/initrd", "");
+    root.Directory("/var/log");
+    RunResult r = root.Run({kUpdater, "-a", "/recover"});
+    EXPECT_TRUE(r.Exited(0)) << r.Describe();
+
+    // One byte of a listed file changes: same size, another CRC.
+    root.File(dir + "/rd.gz", "ramdisk bytez\n");
+    r = root.Run({kUpdater, "-a", "/recover"});
+    EXPECT_TRUE(r.Exited(255)) << r.Describe();
+    EXPECT_TRUE(r.HasLog("fail to verify recover patch at /recover/.bren/patch")) << r.Describe();
+    EXPECT_FALSE(root.Exists("/tmp/update.progress"));
+}
