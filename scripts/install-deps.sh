@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
-    build-essential cmake ninja-build pkg-config \
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
     libgtest-dev googletest \
     libsodium-dev libjson-c-dev libxml2-dev libicu-dev libfdt-dev \
     device-tree-compiler zlib1g-dev liblzma-dev \

@@ -15,8 +15,9 @@ int OpenRegularNoFollow(const char *path, int flags, mode_t mode) {
         return -1;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int saved = S_ISREG(st.st_mode) ? errno : EINVAL;
+    bool statOk = ::fstat(fd, &st) == 0;
+    if (!statOk || !S_ISREG(st.st_mode)) {
+        int saved = statOk ? EINVAL : errno;
         ::close(fd);
         errno = saved;
         return -1;

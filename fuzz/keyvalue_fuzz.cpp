@@ -1,0 +1,43 @@
+// Feeds arbitrary bytes to the key=value readers as a configuration file.
+// The file is an anonymous memory file reached through /proc/self/fd, so the
+// fuzzer touches nothing on disk.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/file.h"
+
+namespace {
+
+const char *const kKeys[] = {"a", "unique", "buildnumber", "x y", "", "=", "[s]", "\xc3\xa9"};
+const char *const kSections[] = {"s", "global", "", "a b"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1) return 0;
+    static int fd = memfd_create("keyvalue", 0);
+    if (fd < 0) return 0;
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, data + 1, size - 1, 0) != static_cast<ssize_t>(size - 1)) return 0;
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+
+    const char *key = kKeys[data[0] % (sizeof kKeys / sizeof *kKeys)];
+    const char *section = kSections[(data[0] >> 3) % (sizeof kSections / sizeof *kSections)];
+    char small[5];
+    char large[512];
+    BLIBCFileGetKeyValue(path.c_str(), key, small, sizeof small, 0);
+    BLIBCFileGetKeyValue(path.c_str(), key, large, sizeof large, BLIBC_FILE_KEY_LAST);
+    BLIBCFileGetSectionValue(path.c_str(), section, key, large, sizeof large);
+    BLIBCFileCheckKeyValue(path.c_str(), key, "yes", 0);
+
+    SzList *sections = nullptr;
+    if (BLIBCFileEnumSection(path.c_str(), &sections) == 0) BLIBCSzListFree(sections);
+    SzHash *hash = nullptr;
+    if (BLIBCFileGetSection(path.c_str(), section, &hash) == 0) BLIBCSzHashFree(hash);
+    hash = nullptr;
+    if (BLIBCFileGetPair(path.c_str(), &hash) == 0) BLIBCSzHashFree(hash);
+    return 0;
+}
