@@ -54,6 +54,8 @@ TEST(PrivilegedSection, TakesRootAndGivesTheCallersIdsBack)
         ASSERT_EQ(getresuid(&ruid, &euid, &suid), 0);
         EXPECT_EQ(ruid, 0u) << "the real id never changes";
         EXPECT_EQ(suid, 0u);
+        // The leak checker at exit needs the process's own ids back.
+        Effective(0, 0);
         return;
     }
     Root root;
