@@ -705,3 +705,27 @@ TEST(AnalysisCluster, GuestsShutDownWhenNoPreparationIsNeeded)
         EXPECT_EQ(root.Calls("brenccctool").size(), std::string(build) == "23527" ? 0u : 1u);
     }
 }
+
+// A root partition that is already mounted from the system device is used as
+// it is; one mounted from something else is mounted over.
+TEST(AnalysisDisk, AlreadyMountedRootPartition)
+{
+    for (const char *source : {"/dev/sata1p1", "/dev/other"}) {
+        SCOPED_TRACE(source);
+        Root root;
+        Machine m;
+        m.netInstall = true;
+        Build(root, m);
+        root.File("/seed/etc.defaults/breninfo.conf", "unique=\"bren_x86_ds\"\n");
+        root.File("/seed/etc.defaults/VERSION", KeyFile(Installed()));
+        Outcome o;
+        o.r = root.Shell(std::string("mkdir -p /tmpRoot && /usr/bin/mount -t tmpfs ") + source +
+                         " /tmpRoot && cp -a /seed/. /tmpRoot/ && exec " + kPatchDir + "/updater -d " + kPatchDir);
+        const bool same = std::string(source) == "/dev/sata1p1";
+        EXPECT_TRUE(o.r.Exited(0)) << o.r.Describe();
+        EXPECT_EQ(o.r.HasLog("already mounted. dev=/dev/sata1p1, path=/tmpRoot"), same) << o.r.Describe();
+        EXPECT_EQ(root.Calls("/bin/mount").size(), same ? 0u : 1u);
+        EXPECT_EQ(root.Calls("/bin/umount").size(), 1u);
+        EXPECT_TRUE(o.r.HasLog("orgBuildNumber = 23000, newBuildNumber=23100")) << o.r.Describe();
+    }
+}
