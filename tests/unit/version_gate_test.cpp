@@ -56,7 +56,8 @@ std::string ReadFile(const std::string &path) {
 // A scratch directory of this test under the build tree.
 std::string Scratch() {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string dir = std::string(BREN_TEST_BINARY_DIR) + "/version_gate/" + info->name();
+    const std::string dir =
+        std::string(BREN_TEST_BINARY_DIR) + "/version_gate/" + info->test_suite_name() + "." + info->name();
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
