@@ -447,3 +447,72 @@ TEST(BootUpdate, RecoverCheckVerifiesTheMigrationCopy) {
     EXPECT_TRUE(r.HasLog("fail to verify recover patch at /recover/.bren/patch")) << r.Describe();
     EXPECT_FALSE(root.Exists("/tmp/update.progress"));
 }
+
+// A group update with ".update_brenboot1" refreshes the factory partition's
+// kernel, ramdisk and grub configuration, retrying five times.
+TEST(BootUpdate, FactoryBootFilesOfAGroupUpdate) {
+    if (InSandbox()) {
+        ASSERT_EQ(chdir(kPatch), 0);
+        EXPECT_EQ(FactoryBootFilesUpdate(), std::getenv("NO_GRUB_CONF") ? -1 : 0);
+        EXPECT_EQ(SemValue(), 1);
+        EXPECT_FALSE(BootMounted());
+        return;
+    }
+    for (bool withGrubConf : {true, false}) {
+        SCOPED_TRACE(withGrubConf ? "all three files" : "no grub.conf");
+        Root root;
+        const std::string content = root.ScratchPath("factory");
+        ASSERT_EQ(mkdir(content.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((content + "/EFI").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((content + "/EFI/boot").c_str(), 0755), 0);
+        std::ofstream(content + "/zImage") << "factory kernel\n";
+        const std::string image = root.ScratchPath("boot1.img");
+        Root::MakeExt2Image(image, 8, content);
+        std::string why;
+        if (!root.AttachImage(image, "/dev/brenboot1", &why)) GTEST_SKIP() << why;
+        root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+        root.File(std::string(kPatch) + "/zImage", "group kernel\n");
+        root.File(std::string(kPatch) + "/rd.gz", "group ramdisk\n");
+        if (withGrubConf) root.File(std::string(kPatch) + "/grub.conf", "menuentry group\n");
+        RunOptions options;
+        if (!withGrubConf) options.env["NO_GRUB_CONF"] = "1";
+        RunResult r = root.RunSelf(options);
+        ASSERT_TRUE(ExpectInnerPassed(r));
+        RunResult seen = root.Shell("mount -t ext2 -o ro /dev/brenboot1 /mnt && cat /mnt/rd.gz /mnt/zImage && "
+                                    "cat /mnt/EFI/boot/grub.conf; umount /mnt");
+        if (withGrubConf) {
+            EXPECT_EQ(seen.stdoutText, "group ramdisk\ngroup kernel\nmenuentry group\n") << seen.Describe();
+            EXPECT_TRUE(r.LogsMatching("retry").empty()) << r.Describe();
+        } else {
+            EXPECT_EQ(seen.stdoutText, "group ramdisk\ngroup kernel\n") << seen.Describe();
+            EXPECT_EQ(r.LogsMatching("^Failed to update grub.conf on brenboot1$").size(), 5u) << r.Describe();
+            for (int i = 0; i < 5; ++i)
+                EXPECT_TRUE(r.HasLog("failed to specially update factory partition, retry " + std::to_string(i)));
+        }
+    }
+}
+
+SANDBOX_TEST(BootUpdate, BootLoaderScriptAndSync, [](Root &root) {
+    root.File(std::string(kPatch) + "/uboot_do_upd.sh", "echo \"args:$*\" >> /tmp/uboot.seen\nexit 3\n");
+    root.StandIn("/usr/bren/sbin/bren_system_dump");
+})
+{
+    ASSERT_EQ(chdir(kPatch), 0);
+    // The script's own status is the boot loader's business.
+    EXPECT_EQ(BRENRedBootUpdCheckAndApply(0), 0);
+    EXPECT_EQ(BRENRedBootUpdCheckAndApply(1), 0);
+    std::ifstream in("/tmp/uboot.seen");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "args:\nargs:-g\n");
+    ASSERT_EQ(unlink("uboot_do_upd.sh"), 0);
+    EXPECT_EQ(BRENRedBootUpdCheckAndApply(0), 0);
+
+    // The dump tool records the blocked processes before and after the sync.
+    EXPECT_EQ(BRENSyncCmd(1), 0);
+    EXPECT_EQ(BRENSyncCmd(0), 0);
+    std::ifstream log("/standin-log/bren_system_dump.log");
+    int calls = 0;
+    for (std::string line; std::getline(log, line);) ++calls;
+    EXPECT_EQ(calls, 2);
+}
