@@ -21,6 +21,8 @@
 #   --corrupt-root-archive  hda1.tgz holds bytes that are no xz data
 #   --noflashupdate       the patch skips the boot partitions
 #   --sas-tool            add the folder sas_fw_upgrade_tool
+#   --fast-fill           fill the root tree with base64 text of random bytes
+#                         and compress it with all cores (large archives)
 set -eu
 
 build=23100
@@ -32,6 +34,7 @@ root_archive=yes
 corrupt=no
 noflash=no
 sas=no
+fast=no
 
 while [ $# -gt 2 ]; do
     case "$1" in
@@ -44,10 +47,11 @@ while [ $# -gt 2 ]; do
     --corrupt-root-archive) corrupt=yes; shift ;;
     --noflashupdate) noflash=yes; shift ;;
     --sas-tool) sas=yes; shift ;;
+    --fast-fill) fast=yes; shift ;;
     *) echo "demo-patch: unknown option $1" >&2; exit 2 ;;
     esac
 done
-[ $# -eq 2 ] || { sed -n '2,27p' "$0" >&2; exit 2; }
+[ $# -eq 2 ] || { sed -n '2,25p' "$0" >&2; exit 2; }
 out=$1
 updater=$2
 [ ! -e "$out" ] || { echo "demo-patch: $out exists" >&2; exit 2; }
@@ -66,7 +70,12 @@ filler() { # bytes seed
 mkdir -p "$work/root/etc.defaults" "$work/root/usr/bin"
 printf 'majorversion="7"\nminorversion="1"\nbuildphase="0"\nproductversion="7.1"\nbuildnumber="%s"\n' "$build" \
     > "$work/root/etc.defaults/VERSION"
-filler $((root_kib * 1024)) 1 > "$work/root/usr/bin/demo-data"
+if [ "$fast" = yes ]; then
+    head -c $((root_kib * 1024 * 3 / 4)) /dev/urandom | base64 -w 76 | head -c $((root_kib * 1024)) \
+        > "$work/root/usr/bin/demo-data"
+else
+    filler $((root_kib * 1024)) 1 > "$work/root/usr/bin/demo-data"
+fi
 (cd "$work/root" && tar -cf "$work/root.tar" .)
 tar_kib=$(( ($(stat -c %s "$work/root.tar") + 1023) / 1024 ))
 [ -n "$extract" ] || extract=$tar_kib
@@ -74,7 +83,11 @@ if [ "$root_archive" = yes ]; then
     if [ "$corrupt" = yes ]; then
         echo "this is not xz data" > "$out/hda1.tgz"
     else
-        xz -z -c -T1 "$work/root.tar" > "$out/hda1.tgz"
+        if [ "$fast" = yes ]; then
+            xz -z -c -T0 -1 "$work/root.tar" > "$out/hda1.tgz"
+        else
+            xz -z -c -T1 "$work/root.tar" > "$out/hda1.tgz"
+        fi
     fi
 fi
 

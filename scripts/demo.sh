@@ -11,7 +11,7 @@
 # devices.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-dir="$top/build/plain"
+dir=${BREN_BUILD_DIR:-"$top/build/plain"}
 
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$dir" -G Ninja -DBREN_SANITIZE=OFF >/dev/null
