@@ -105,7 +105,7 @@ if [ "$sas" = yes ]; then
     mkdir -p "$out/sas_fw_upgrade_tool"
     filler 1024 7 > "$out/sas_fw_upgrade_tool/sas_fw_tool"
 fi
-[ "$noflash" = no ] || : > "$out/noflashupdate"
+[ "$noflash" = no ] || echo "skip the boot partitions" > "$out/noflashupdate"
 
 cat > "$out/VERSION" <<EOF
 unique="$unique"
@@ -126,7 +126,7 @@ chmod 0755 "$out/updater"
 # checksum.bren: one line per release file (names relative to the patch).
 (
     cd "$out"
-    find . -type f ! -name checksum.bren ! -name noflashupdate | sed 's|^\./||' | LC_ALL=C sort |
+    find . -type f ! -name checksum.bren | sed 's|^\./||' | LC_ALL=C sort |
         while read -r name; do
             size=$(stat -c %s "$name")
             sample=$(head -c 4 "$name" | od -An -tu1 | awk '{ for (i = 1; i <= NF; i++) s += $i } END { print s + 0 }')
