@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "analysis/analysis.h"
@@ -44,7 +45,8 @@ int InstallEntry(const BootFileEntry &e, int fSmallUpdate, int listFd) {
     if (RemovedFromBoot(e.szPatchName)) {
         std::string target = updater::boot::MountPath(e.szPatchName);
         BLOG_INFO("file [%s/%s] is being removed", BOOT_MOUNT_POINT, e.szPatchName);
-        status = updater::boot::Shell("/bin/rm -f " + bren::ShellQuote(target.c_str()));
+        const std::string command = "/bin/rm -f " + bren::ShellQuote(target.c_str());
+        status = updater::boot::Shell(command.c_str());
     } else {
         if (!fSmallUpdate) {
             std::string grep = std::string("/bin/grep -i ") + e.szBootName + " " + kCksumListName + " >> " +
@@ -59,8 +61,9 @@ int InstallEntry(const BootFileEntry &e, int fSmallUpdate, int listFd) {
         // the restore know the file by its boot name.
         std::string target = updater::boot::MountPath(e.szBootName);
         BLOG_INFO("file [%s] is being copied to [%s]", e.szPatchName, target.c_str());
-        status = updater::boot::Shell("/bin/cp -f " + bren::ShellQuote(e.szPatchName) + " " +
-                                      bren::ShellQuote(target.c_str()));
+        const std::string command =
+            "/bin/cp -f " + bren::ShellQuote(e.szPatchName) + " " + bren::ShellQuote(target.c_str());
+        status = updater::boot::Shell(command.c_str());
     }
     if (status != 0) {
         BLOG_ERR("fail to install patch.");

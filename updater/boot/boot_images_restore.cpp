@@ -12,13 +12,15 @@ int RestoreEntry(const BootFileEntry &e) {
     const std::string backup = updater::boot::BackupPath(e.szBootName);
     const std::string target = updater::boot::MountPath(e.szBootName);
     int result;
-    if (updater::boot::Exists(backup)) {
-        result = updater::boot::Shell("/bin/cp -f " + bren::ShellQuote(backup.c_str()) + " " +
-                                      bren::ShellQuote(target.c_str()));
+    if (updater::boot::Exists(backup.c_str())) {
+        const std::string command =
+            "/bin/cp -f " + bren::ShellQuote(backup.c_str()) + " " + bren::ShellQuote(target.c_str());
+        result = updater::boot::Shell(command.c_str());
         BLOG_INFO("Copying file [%s] as [%s], result[%d]", backup.c_str(), target.c_str(), result);
     } else {
         // Not in the backup: the old partition did not hold it.
-        result = updater::boot::Shell("/bin/rm -f " + bren::ShellQuote(target.c_str()));
+        const std::string command = "/bin/rm -f " + bren::ShellQuote(target.c_str());
+        result = updater::boot::Shell(command.c_str());
         BLOG_INFO("Removing file [%s], result[%d]", target.c_str(), result);
     }
     return result;

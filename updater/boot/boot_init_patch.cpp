@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "boot/boot.h"
-#include "boot/boot_internal.h"
 #include "core/log.h"
 
 int BRENBootInitPatch(BootFileEntry *rgEntry, int cEntry) {
@@ -19,13 +19,14 @@ int BRENBootInitPatch(BootFileEntry *rgEntry, int cEntry) {
                 BLOG_ERR("Lake of %s for upgrade", e.szPatchName);
                 return -1;
             }
-            std::string onBoot = updater::boot::MountPath(e.szPatchName);
-            if (::stat(onBoot.c_str(), &st) == 0) {
+            char szOnBoot[512];
+            std::snprintf(szOnBoot, sizeof szOnBoot, "%s/%s", BOOT_MOUNT_POINT, e.szPatchName);
+            if (::stat(szOnBoot, &st) == 0) {
                 e.cbSize = 512ULL * static_cast<uint64_t>(st.st_blocks);
             } else if (errno == ENOENT) {
                 e.cbSize = 0;
             } else {
-                BLOG_ERR("Failed to stat file %s", onBoot.c_str());
+                BLOG_ERR("Failed to stat file %s", szOnBoot);
                 return -1;
             }
             continue;

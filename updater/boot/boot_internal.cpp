@@ -18,13 +18,13 @@ std::string BackupPath(const char *szName) {
     return path;
 }
 
-bool Exists(const std::string &path) {
+bool Exists(const char *szPath) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return ::lstat(szPath, &st) == 0;
 }
 
-int Shell(const std::string &command) {
-    int status = std::system(command.c_str());
+int Shell(const char *szCommand) {
+    int status = std::system(szCommand);
     if (status == -1) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);

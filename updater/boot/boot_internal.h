@@ -17,10 +17,10 @@ std::string MountPath(const char *szName);
 // The backup folder of the target volume, or szName inside it.
 std::string BackupPath(const char *szName = nullptr);
 // lstat: a dangling symlink exists too.
-bool Exists(const std::string &path);
+bool Exists(const char *szPath);
 
 // Runs the command line through /bin/sh: -1 when the shell did not start,
 // else its exit status (128 + the signal when it was killed).
-int Shell(const std::string &command);
+int Shell(const char *szCommand);
 
 }  // namespace updater::boot

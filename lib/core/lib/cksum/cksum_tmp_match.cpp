@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "core/cksum.h"
@@ -10,8 +11,9 @@
 #include "core/util.h"
 #include "lib/cksum/cksum_internal.h"
 
-int BLIBCCksumTmpMatch(const char *szCksum, const char *szSize) {
-    if (!szCksum || !szSize) return BLIBC_ERR_CKSUM_MISMATCH;
+namespace {
+
+int Match(const char *szCksum, const char *szSize) {
     // The file lies in world-writable /tmp: only our own regular file counts.
     bren::UniqueFd fd(bren::OpenRegularNoFollow(bren::cksum::kTmpPath, O_RDONLY));
     struct stat st;
@@ -28,4 +30,15 @@ int BLIBCCksumTmpMatch(const char *szCksum, const char *szSize) {
     if (!bren::cksum::NextField(&p, 15, &cksum) || !bren::cksum::NextField(&p, 15, &size))
         return BLIBC_ERR_CKSUM_MISMATCH;
     return cksum == szCksum && size == szSize ? 0 : BLIBC_ERR_CKSUM_MISMATCH;
+}
+
+}  // namespace
+
+int BLIBCCksumTmpMatch(const char *szCksum, const char *szSize) {
+    if (!szCksum || !szSize) return BLIBC_ERR_CKSUM_MISMATCH;
+    try {
+        return Match(szCksum, szSize);
+    } catch (const std::bad_alloc &) {
+        return BLIBC_ERR_NO_MEMORY;
+    }
 }
