@@ -42,11 +42,11 @@ TEST(VolumePathParse, PrefixesAndNumbers) {
         {"/volume12/a/b", 1, 12, VOL_KIND_INTERNAL},
         {"/volume1a", 0, 0, 0},
         {"/volume1a/share", 0, 0, 0},
-        {"/volume", 0, 0, 0},  // no number: no volume
-        {"/volume/share", 0, 0, 0},
+        {"/volume", 1, 0, VOL_KIND_INTERNAL},  // no digits: number 0
+        {"/volume/share", 1, 0, VOL_KIND_INTERNAL},
         {"/volumeX3", 1, 3, VOL_KIND_EUNIT},
         {"/volumeX3/x", 1, 3, VOL_KIND_EUNIT},
-        {"/volumeX", 0, 0, 0},
+        {"/volumeX", 1, 0, VOL_KIND_EUNIT},
         {"/volumeXa", 0, 0, 0},
         {"/volumeUSB2/usbshare1", 1, 2, VOL_KIND_USB},
         {"/volumeUSB", 1, 0, VOL_KIND_USB},

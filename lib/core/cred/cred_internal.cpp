@@ -31,7 +31,13 @@ std::string ErrorText(int err) {
     char buf[8192] = "";
     // The GNU strerror_r may return a static text instead of filling buf.
     const char *text = strerror_r(err, buf, sizeof(buf));
-    return text ? text : buf;
+    try {
+        return text ? text : buf;
+    } catch (const std::bad_alloc &) {
+        // A message without its error text beats an exception out of a
+        // credential switch.
+        return {};
+    }
 }
 
 }  // namespace bren::cred

@@ -21,12 +21,12 @@ constexpr Prefix kPrefixes[] = {
     {"/volume", VOL_KIND_INTERNAL, true},
 };
 
-// At least one digit, then the end of the component.  "/volume" or
-// "/volumeX" with no number is no volume.
+// Nothing but digits up to the end of the component; no digits at all is
+// volume number 0, as atoi reads it.
 bool NumberComponent(const char *s) {
     const char *p = s;
     while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-    return p != s && (*p == '/' || *p == '\0');
+    return *p == '/' || *p == '\0';
 }
 
 }  // namespace

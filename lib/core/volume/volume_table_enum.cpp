@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/error.h"
@@ -68,7 +69,12 @@ bool FillRow(VOLTAB_ROW *row, SzList *cols) {
 
 // The row of one table line, or nullptr when the line is skipped.
 VOLTAB_ROW *ParseLine(const char *line) {
-    std::string shown(line);
+    // Only the log lines show the copy; without memory they show it empty.
+    std::string shown;
+    try {
+        shown = line;
+    } catch (const std::bad_alloc &) {
+    }
     while (!shown.empty() && shown.back() == '\n') shown.pop_back();
 
     ListOwner cols{BLIBCSzListAlloc(512)};
