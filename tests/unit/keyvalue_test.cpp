@@ -243,6 +243,9 @@ TEST_F(KeyValue, SetKeyValueOnAMissingFileAndBadArguments) {
     EXPECT_EQ(BLIBCFileSetKeyValue(file_.c_str(), "a", "2", "%s=%d\n"), -1);
     EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(BLIBCFileSetKeyValue(file_.c_str(), "a", "2", "%s=%s\n%s"), -1);
+    // Exactly the two conversions of a pair line, no fewer.
+    EXPECT_EQ(BLIBCFileSetKeyValue(file_.c_str(), "a", "2", "%s\n"), -1);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(BLIBCFileSetKeyValue(nullptr, "a", "2", nullptr), -1);
     EXPECT_EQ(BLIBCFileSetKeyValue(file_.c_str(), "a", nullptr, nullptr), -1);
     EXPECT_EQ(Read(), "a=1\n");

@@ -136,13 +136,33 @@ TEST(SzHash, RemovedMarkersKeepProbeChains) {
     EXPECT_STREQ(BLIBCSzHashGetValue(h.p, "efghabcd"), "B");
     EXPECT_EQ(BLIBCSzHashRemoveKey(h.p, "abcdefgh"), nullptr);
 
-    // Setting the removed key again takes its marker back.
-    EXPECT_EQ(BLIBCSzHashSetValue(&h.p, "abcdefgh", "A2"), 10);
+    // Only free slots after the key's own slot are remembered: the marker
+    // on slot 10 stays, the key goes to the first empty slot after B.
+    EXPECT_EQ(BLIBCSzHashSetValue(&h.p, "abcdefgh", "A2"), 12);
     EXPECT_STREQ(BLIBCSzHashGetValue(h.p, "abcdefgh"), "A2");
     // A live key behind a marker is found, not duplicated.
-    ASSERT_NE(BLIBCSzHashRemoveKey(h.p, "abcdefgh"), nullptr);
     EXPECT_EQ(BLIBCSzHashSetValue(&h.p, "efghabcd", "B2"), 11);
-    EXPECT_EQ(h.p->nItem, 1);
+    EXPECT_EQ(h.p->nItem, 2);
+    // A marker after the key's own slot is taken back.
+    ASSERT_NE(BLIBCSzHashRemoveKey(h.p, "efghabcd"), nullptr);
+    EXPECT_EQ(BLIBCSzHashSetValue(&h.p, "efghabcd", "B3"), 11);
+    EXPECT_STREQ(BLIBCSzHashGetValue(h.p, "abcdefgh"), "A2");
+    EXPECT_EQ(h.p->nItem, 2);
+}
+
+TEST(SzHash, AMarkerOnTheKeysOwnSlotTakesItWhenNothingElseIsFree) {
+    // Five slots; one-letter keys sit on their byte value modulo 5.
+    HashOwner h(BLIBCSzHashAllocEx(5, 0));
+    for (const char *k : {"a", "b", "c", "d"}) ASSERT_GE(BLIBCSzHashSetValue(&h.p, k, k), 0) << k;
+    ASSERT_EQ(h.p->nSlot, 5);
+    ASSERT_NE(BLIBCSzHashRemoveKey(h.p, "a"), nullptr);  // marker on slot 2
+    ASSERT_EQ(BLIBCSzHashSetValue(&h.p, "e", "e"), 1);    // the last empty slot
+    // "f" belongs on slot 2: every other slot is live, the marker is the
+    // only room, and the table grows once the key has a slot.
+    EXPECT_GE(BLIBCSzHashSetValue(&h.p, "f", "f"), 0);
+    EXPECT_EQ(h.p->nSlot, 15);
+    for (const char *k : {"b", "c", "d", "e", "f"}) EXPECT_STREQ(BLIBCSzHashGetValue(h.p, k), k) << k;
+    EXPECT_EQ(BLIBCSzHashGetValue(h.p, "a"), nullptr);
 }
 
 TEST(SzHash, EnumKeysInSlotOrder) {

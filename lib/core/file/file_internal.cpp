@@ -62,7 +62,7 @@ bool FormatIsSafe(const char *szFormat) {
         if (*p != 's') return false;
         ++conversions;
     }
-    return conversions <= 2;
+    return conversions == 2;
 }
 
 bool InSharedDir(const char *szPath) {

@@ -49,7 +49,7 @@ std::string TrimmedKey(const char *szField);
 // line is no pair, -1 the store failed.
 int StorePair(const char *szLine, SzList **ppWork, SzHash **ppHash);
 
-// Formats printed with (key, value): nothing but "%s" (at most twice) and
+// Formats printed with (key, value): exactly two "%s" and otherwise only
 // "%%", so no conversion can read past the two arguments.
 bool FormatIsSafe(const char *szFormat);
 

@@ -43,9 +43,13 @@ int Lookup(const SzHash *pHash, const char *szKey) {
 int SlotForInsert(const SzHash *pHash, const char *szKey) {
     const int start = HashKey(szKey, pHash->nSlot);
     if (start < 0) return -1;
+    const SzHashSlot &first = pHash->rgSlot[start];
+    if (IsEmpty(first)) return start;
+    if (first.szKey && std::strcmp(first.szKey, szKey) == 0) return start;
+    // Only slots after the key's own slot are remembered as free: slot order
+    // shows in enumeration and in written files.
     int remembered = -1;
-    int i = start;
-    do {
+    for (int i = (start + 1) % pHash->nSlot; i != start; i = (i + 1) % pHash->nSlot) {
         const SzHashSlot &s = pHash->rgSlot[i];
         if (IsEmpty(s)) return remembered >= 0 ? remembered : i;
         if (!s.szKey) {
@@ -53,9 +57,11 @@ int SlotForInsert(const SzHash *pHash, const char *szKey) {
         } else if (std::strcmp(s.szKey, szKey) == 0) {
             return i;
         }
-        i = (i + 1) % pHash->nSlot;
-    } while (i != start);
-    return remembered;
+    }
+    // The slot is sought before the table grows: when a marker on the key's
+    // own slot is the only free slot, it takes the key rather than the set
+    // failing with room left.
+    return remembered >= 0 ? remembered : (first.szKey ? -1 : start);
 }
 
 SzHash *AllocShape(int nSlot, int cbPool) {
