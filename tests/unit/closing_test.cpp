@@ -372,3 +372,57 @@ TEST(RestartReasonReset, OnlyBuild7135AndOnlyPackages) {
         }
     }
 }
+
+// --- Firmware download and the SAS tool of a small update.
+
+TEST(FirmwareDownload, RunsTheToolOnTheMountedRoot) {
+    if (InSandbox()) {
+        FirmwareDownload("/volume1/upd@te");
+        EXPECT_FALSE(Mounted("/tmpRoot"));
+        return;
+    }
+    for (const bool fTool : {true, false}) {
+        SCOPED_TRACE(fTool ? "with brenfwupgrade" : "without");
+        Root root;
+        std::string why;
+        if (!RootWithSystemDevice(root, &why)) GTEST_SKIP() << why;
+        root.Directory("/tmpRoot");
+        root.Directory("/volume1/upd@te");
+        if (fTool) {
+            root.StandInScript("/volume1/upd@te/brenfwupgrade",
+                               "grep -q ' /tmpRoot ' /proc/self/mounts && echo mounted > /standin-log/root; exit 3");
+        }
+        RunResult r = root.RunSelf();
+        EXPECT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+        auto calls = root.Calls("brenfwupgrade");
+        if (fTool) {
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].args, (Strings{"--download-fw-with-timeout", "/volume1/upd@te", "/tmpRoot"}));
+            EXPECT_EQ(root.ReadFile("/standin-log/root"), "mounted\n");
+            // A failing tool is only logged.
+            EXPECT_TRUE(r.HasLog("Failed to download firmwares"));
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_FALSE(r.HasLog("Failed to download firmwares"));
+        }
+    }
+}
+
+SANDBOX_TEST(SasToolCopy, ReplacesTheVolumesTool) {
+    ::mkdir("/volume1", 0755);
+    ::mkdir("/volume1/upd@te", 0755);
+    ::mkdir("/volume1/upd@te/sas_fw_upgrade_tool", 0755);
+    Write("/volume1/upd@te/sas_fw_upgrade_tool/new", "new");
+    ::mkdir("/volume2", 0755);
+    ::mkdir("/volume2/sas_fw_upgrade_tool", 0755);
+    Write("/volume2/sas_fw_upgrade_tool/old", "old");
+    SasToolCopy("/volume1/upd@te", "/volume2");
+    EXPECT_EQ(Read("/volume2/sas_fw_upgrade_tool/new"), "new");
+    EXPECT_FALSE(Exists("/volume2/sas_fw_upgrade_tool/old"));
+    // The patch keeps its copy.
+    EXPECT_TRUE(Exists("/volume1/upd@te/sas_fw_upgrade_tool/new"));
+    // Nothing to copy: nothing changes.
+    ::mkdir("/empty", 0755);
+    SasToolCopy("/empty", "/volume1");
+    EXPECT_FALSE(Exists("/volume1/sas_fw_upgrade_tool"));
+}
