@@ -1,0 +1,236 @@
+// HA utilities: bounded formatting, interface names, the resource locks
+// under /tmp/ha and the host-name lookups.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/error.h"
+#include "ha/util.h"
+#include "sandbox.h"
+
+using bren::sandbox::ExpectInnerPassed;
+using bren::sandbox::InSandbox;
+using bren::sandbox::Root;
+using bren::sandbox::RunOptions;
+
+namespace {
+
+void Write(const std::string &path, const std::string &text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::trunc) << text;
+}
+
+}  // namespace
+
+TEST(HaUtil, SnprintfRefusesCutText) {
+    char buf[4];
+    EXPECT_EQ(HASnprintf(buf, sizeof buf, "%s", "abc"), 3);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(HASnprintf(buf, sizeof buf, "%s", "abcd"), -1);
+    EXPECT_EQ(HASnprintf(buf, 0, "%s", ""), -1);
+    EXPECT_EQ(HASnprintf(nullptr, 4, "x"), -1);
+
+    EXPECT_EQ(HAStrFormat("%s-%d", "a", 7), "a-7");
+    EXPECT_EQ(HAStrFormat("%s", std::string(5000, 'x').c_str()), std::string(4095, 'x'));
+}
+
+TEST(HaUtil, GetEnv) {
+    std::string value = "old";
+    ::unsetenv("HA_UTIL_TEST_VAR");
+    EXPECT_EQ(HAGetEnv("HA_UTIL_TEST_VAR", value), 1);
+    EXPECT_EQ(value, "");
+    ::setenv("HA_UTIL_TEST_VAR", "a:b", 1);
+    EXPECT_EQ(HAGetEnv("HA_UTIL_TEST_VAR", value), 0);
+    EXPECT_EQ(value, "a:b");
+    // A text that does not fit 4096 bytes leaves the old value.
+    ::setenv("HA_UTIL_TEST_VAR", std::string(4096, 'p').c_str(), 1);
+    EXPECT_EQ(HAGetEnv("HA_UTIL_TEST_VAR", value), -1);
+    EXPECT_EQ(value, "a:b");
+    EXPECT_EQ(HAGetEnv("", value), -1);
+}
+
+TEST(HaUtil, InterfaceNames) {
+    const struct {
+        const char *name;
+        int kind;
+        int parse;  // HAParseInterface's result
+        int index;
+        int err;    // last error after a failed parse (0: untouched)
+    } rows[] = {
+        {"eth0", HA_IF_ETH, 0, 0, 0},
+        {"eth12", HA_IF_ETH, 0, 12, 0},
+        {"eth123", HA_IF_ETH, 0, 12, 0},
+        {"ntb_eth3", HA_IF_ETH, 0, 3, 0},
+        {"bond1", HA_IF_BOND, 0, 1, 0},
+        {"ovs_eth2", HA_IF_OVS_ETH, 0, 2, 0},
+        {"ovs_bond1", HA_IF_OVS_BOND, 0, 1, 0},
+        {"ethernet9", HA_IF_ETH, 0, 9, 0},  // a prefix test: whatever follows "eth"
+        {"eth", HA_IF_ETH, -1, 0, 0},
+        {"wlan0", HA_IF_NONE, -1, 0, BLIBC_ERR_NO_INDEX},
+        {"", HA_IF_NONE, -1, 0, BLIBC_ERR_NO_INDEX},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HAGetInterfaceKind(row.name), row.kind);
+        BLIBCErrSet(0, nullptr, 0);
+        HAInterface parsed = {-1, -1};
+        EXPECT_EQ(HAParseInterface(row.name, &parsed), row.parse);
+        if (row.parse == 0) {
+            EXPECT_EQ(parsed.kind, row.kind);
+            EXPECT_EQ(parsed.index, row.index);
+        }
+        EXPECT_EQ(BLIBCErrGet(), row.err);
+    }
+    BLIBCErrSet(0, nullptr, 0);
+    EXPECT_EQ(HAGetInterfaceKind(nullptr), HA_IF_NONE);
+    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(HAParseInterface(nullptr, nullptr), -1);
+}
+
+TEST(HaUtil, LockTypeIndex) {
+    for (int type = 0; type < 16; ++type) EXPECT_EQ(HALockTypeIndex(type), type);
+    EXPECT_EQ(HALockTypeIndex(16), -1);
+    EXPECT_EQ(HALockTypeIndex(-1), -1);
+}
+
+// Lock files live in /tmp/ha; another process that holds the lock makes
+// every try fail, one second apart, and the handle comes back empty.
+TEST(HaUtil, ResourceLocks) {
+    if (InSandbox()) {
+        FILE *handle = nullptr;
+        EXPECT_EQ(HAResourceLock(&handle, 16, 0), -1);
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_FALSE(std::filesystem::exists("/tmp/ha"));
+        EXPECT_EQ(HAResourceLock(nullptr, 5, 0), -1);
+        EXPECT_EQ(HAResourceUnlock(&handle), -1);
+
+        int ready[2], release[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(release[1]);
+            FILE *held = nullptr;
+            const char ok = HAResourceLock(&held, HA_LOCK_UPGRADE, 0) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &ok, 1);
+            char c;
+            (void)!::read(release[0], &c, 1);
+            _exit(0);
+        }
+        ::close(release[0]);
+        char ok = 0;
+        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+        ASSERT_EQ(ok, 'y');
+        struct stat st;
+        ASSERT_EQ(::lstat("/tmp/ha/.ha.upgrade.lock", &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        ASSERT_EQ(::lstat("/tmp/ha", &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 10), -1);
+        EXPECT_EQ(handle, nullptr);
+        // Another type is another file.
+        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_SPACE, 0), 0);
+        EXPECT_EQ(HAResourceUnlock(&handle), 0);
+        EXPECT_EQ(handle, nullptr);
+
+        ::close(release[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), 0);
+        EXPECT_NE(handle, nullptr);
+        EXPECT_EQ(HAResourceUnlock(&handle), 0);
+        return;
+    }
+    Root root;
+    const auto run = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(run));
+    EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha_resource_lock:")) << run.Describe();
+    EXPECT_TRUE(run.HasLogContaining("Error file lock type : 16"));
+    EXPECT_TRUE(run.HasLogContaining("Error parameter"));
+    int oneSecond = 0;
+    for (const auto &s : run.sleeps) {
+        if (s.function == "sleep" && s.duration == std::chrono::seconds(1)) ++oneSecond;
+    }
+    EXPECT_EQ(oneSecond, 10) << run.Describe();
+}
+
+// Root opens lock files in world-writable /tmp: a planted link, for the
+// folder or for the file, is never followed.
+TEST(HaUtil, ResourceLockRefusesPlantedLinks) {
+    if (InSandbox()) {
+        FILE *handle = nullptr;
+        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), -1);
+        EXPECT_EQ(handle, nullptr);
+        EXPECT_FALSE(std::filesystem::exists("/etc/planted/.ha.upgrade.lock"));
+        ASSERT_EQ(::unlink("/tmp/ha"), 0);
+        ASSERT_EQ(::mkdir("/tmp/ha", 0755), 0);
+        ASSERT_EQ(::symlink("/etc/victim", "/tmp/ha/.ha.space.lock"), 0);
+        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_SPACE, 0), -1);
+        EXPECT_FALSE(std::filesystem::exists("/etc/victim"));
+        ASSERT_EQ(::mkfifo("/tmp/ha/.ha.disk_info.lock", 0644), 0);
+        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_DISK_INFO, 0), -1);
+        return;
+    }
+    Root root;
+    root.Directory("/etc/planted");
+    root.Symlink("/tmp/ha", "/etc/planted");
+    const auto run = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(run));
+    EXPECT_TRUE(run.HasLogContaining("failed to fopen /tmp/ha/.ha.upgrade.lock, errno=")) << run.Describe();
+    EXPECT_TRUE(root.List("/etc/planted").empty());
+}
+
+TEST(HaUtil, HostNames) {
+    if (InSandbox()) {
+        char buf[HA_HOSTNAME_MAX];
+        EXPECT_EQ(HANetLnxGetHostname(buf), 1);
+        EXPECT_STREQ(buf, "nas1");
+        BLIBCErrSet(0, nullptr, 0);
+        EXPECT_EQ(HANetLnxGetHostname(nullptr), -1);
+        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+
+        const struct {
+            const char *tmpFile;  // nullptr: absent
+            const char *varFile;
+            const char *want;
+        } rows[] = {
+            {"origA\n", "origB\n", "origA"},
+            {nullptr, "origB", "origB"},
+            {"", "origB\n", "nas1"},    // present but empty: the live name
+            {"\n", nullptr, "nas1"},
+            {nullptr, nullptr, "nas1"},
+            {" spaced \n", nullptr, " spaced "},  // kept as written
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.want);
+            ::unlink("/tmp/.ha.hostname.original");
+            ::unlink("/var/lib/ha/ha.hostname.original");
+            if (row.tmpFile) Write("/tmp/.ha.hostname.original", row.tmpFile);
+            if (row.varFile) Write("/var/lib/ha/ha.hostname.original", row.varFile);
+            std::memset(buf, 'x', sizeof buf);
+            EXPECT_EQ(HAGetOriginalHostname(buf), 1);
+            EXPECT_STREQ(buf, row.want);
+            EXPECT_EQ(HAGetOriginalHostnameString(), row.want);
+        }
+        EXPECT_EQ(HAGetOriginalHostname(nullptr), -1);
+        return;
+    }
+    Root root;
+    root.Directory("/run/brensdk/lock");
+    RunOptions options;
+    options.hostname = "nas1.example.com";
+    const auto run = root.RunSelf(options);
+    ASSERT_TRUE(ExpectInnerPassed(run));
+    EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] util:")) << run.Describe();
+    EXPECT_TRUE(run.HasLogContaining("Bad parameter."));
+}
