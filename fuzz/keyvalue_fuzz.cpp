@@ -33,11 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     BLIBCFileGetSectionValue(path.c_str(), section, key, large, sizeof large);
     BLIBCFileCheckKeyValue(path.c_str(), key, "yes", 0);
 
-    SzList *sections = nullptr;
-    if (BLIBCFileEnumSection(path.c_str(), &sections) == 0) BLIBCSzListFree(sections);
-    SzHash *hash = nullptr;
-    if (BLIBCFileGetSection(path.c_str(), section, &hash) == 0) BLIBCSzHashFree(hash);
-    hash = nullptr;
-    if (BLIBCFileGetPair(path.c_str(), &hash) == 0) BLIBCSzHashFree(hash);
+    // The readers fill lists and tables that the caller allocates.
+    if (SzList *sections = BLIBCSzListAlloc(0)) {
+        BLIBCFileEnumSection(path.c_str(), &sections);
+        BLIBCSzListFree(sections);
+    }
+    if (SzHash *hash = BLIBCSzHashAlloc(0)) {
+        BLIBCFileGetSection(path.c_str(), section, &hash);
+        BLIBCSzHashFree(hash);
+    }
+    if (SzHash *hash = BLIBCSzHashAlloc(0)) {
+        BLIBCFileGetPair(path.c_str(), &hash);
+        BLIBCSzHashFree(hash);
+    }
     return 0;
 }
