@@ -9,7 +9,7 @@ fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev \
-    libgtest-dev googletest \
+    libgtest-dev googletest libbenchmark-dev \
     libsodium-dev libjson-c-dev libxml2-dev libicu-dev libfdt-dev \
     device-tree-compiler zlib1g-dev liblzma-dev \
     e2fsprogs xz-utils util-linux mount bubblewrap \
