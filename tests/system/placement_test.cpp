@@ -139,3 +139,19 @@ TEST(Placement, FailureWithoutFlashUpdateLeavesTheBootPartition) {
     RunResult boot = OnDevice(root, "/dev/brenboot2", "cat zImage");
     EXPECT_EQ(boot.stdoutText, kOldZImage);
 }
+
+TEST(Placement, StalePackageFolderIsReplacedNotNested) {
+    // An earlier upgrade placed its packages and the machine never booted
+    // into it: the new packages must stand where the next boot looks.
+    Root root;
+    Machine m;
+    std::string why;
+    if (!MachineBuild(root, m, &why)) GTEST_SKIP() << why;
+    root.File("/volume1/BrenUpgradePackages/Old.spk", "old");
+
+    RunResult r = Upgrade(root);
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_TRUE(root.Exists("/volume1/BrenUpgradePackages/DemoPackage.spk"));
+    EXPECT_FALSE(root.Exists("/volume1/BrenUpgradePackages/packages"));
+    EXPECT_FALSE(root.Exists("/volume1/BrenUpgradePackages/Old.spk"));
+}

@@ -276,7 +276,13 @@ void ImagesMove() {
     for (const auto &image : kImages) {
         const std::string src = PatchPath(image.szPatchName);
         if (!Exists(src)) continue;
-        if (!Move(src, VolumePath(image.szUpgradeName)))
+        // A package folder left by an earlier upgrade that never booted
+        // would take the new one inside it, where the next boot never looks.
+        const std::string dst = VolumePath(image.szUpgradeName);
+        if (image.szUpgradeName == std::string(UPGRADE_PACKAGES) && Exists(dst) &&
+            BLIBCExec("/bin/rm", "-rf", dst.c_str(), nullptr, nullptr) != 0)
+            BLOG_ERR("remove %s fail [%m]", dst.c_str());
+        if (!Move(src, dst))
             BLOG_ERR("mv %s to %s/%s fail.", image.szPatchName, g_szTargetVolume, image.szUpgradeName);
     }
 }
