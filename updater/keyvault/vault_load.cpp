@@ -1,0 +1,4 @@
+#include "keyvault/keyvault.h"
+#include "keyvault/keyvault_internal.h"
+
+int BRENVaultLoad(unsigned char *pBuf, size_t cbBuf) { return updater::vault::Load(pBuf, cbBuf, false); }
