@@ -1,0 +1,3 @@
+#include "ha/libcrm.h"
+
+int HACrmIsIPUnmanaged() { return HACrmIsManaged("IP") == 1 ? 0 : 1; }

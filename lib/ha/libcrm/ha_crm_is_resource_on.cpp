@@ -1,0 +1,77 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <set>
+#include <string>
+
+#include "core/error.h"
+#include "core/proc.h"
+#include "core/str.h"
+#include "core/util.h"
+#include "ha/ha.h"
+#include "ha/ha_package.h"
+#include "ha/libcrm.h"
+#include "ha/status.h"
+
+namespace {
+
+// "resource X is running on: host" lines: the host begins two characters
+// after the first ":" and ends at the next blank.
+void AddHost(char *line, std::set<std::string> &hosts) {
+    if (BLIBCStrTrim(line, nullptr, " \t\r\n") <= 0) return;
+    const char *colon = std::strchr(line, ':');
+    if (!colon) return;
+    const size_t rest = std::strlen(colon);
+    if (rest <= 2) return;
+    const char *host = colon + 2;
+    const std::string name(host, std::strcspn(host, " \t"));
+    if (!name.empty()) hosts.insert(name);
+}
+
+// false when the tool could not tell.
+bool Locate(const char *resource, std::set<std::string> &hosts) {
+    FILE *fp = BLIBCPopen(HA_PKG_CRM_RESOURCE, "r", "--resource", resource, "--locate",
+                          static_cast<const char *>(nullptr));
+    if (!fp) return false;
+    char *line = nullptr;
+    size_t cap = 0;
+    bool ok = true;
+    try {
+        while (::getline(&line, &cap, fp) >= 0) AddHost(line, hosts);
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    std::free(line);
+    if (std::ferror(fp)) ok = false;
+    const int status = BLIBCPclose(fp);
+    if (!ok || status < 0 || !WIFEXITED(status)) return false;
+    if (WEXITSTATUS(status) == HA_CRM_NOT_RUNNING) {
+        hosts.clear();
+        return true;
+    }
+    return WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int HACrmIsResourceOn(const char *szHost, const char *szResource) {
+    if (!szResource) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return 0;
+    }
+    if (HAIsDaemonsAlive() != 1) return 0;
+    try {
+        std::set<std::string> hosts;
+        if (!Locate(szResource, hosts)) {
+            HA_LOG(ERROR, "libcrm", "Failed to get resource location of %s", szResource);
+            return 0;
+        }
+        if (!szHost) return hosts.empty() ? 0 : 1;
+        return hosts.count(szHost) ? 1 : 0;
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+}

@@ -1,0 +1,53 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <set>
+#include <string>
+
+#include "core/list.h"
+#include "core/proc.h"
+#include "core/str.h"
+#include "core/util.h"
+#include "ha/ha_package.h"
+#include "ha/libcrm.h"
+
+namespace {
+
+// "<id> <name> <state>" lines; a lost member is no member.
+bool AddNode(char *line, SzList **ppFields, std::set<std::string> &names) {
+    if (BLIBCStrTrimSpace(line, nullptr) <= 0) return true;
+    BLIBCSzListClear(*ppFields);
+    if (BLIBCStrTok(line, " \t", ppFields) < 0) return false;
+    if ((*ppFields)->nItem != 3) return true;
+    if (std::strcmp(BLIBCSzListGet(*ppFields, 2), "lost") == 0) return true;
+    names.insert(BLIBCSzListGet(*ppFields, 1));
+    return true;
+}
+
+}  // namespace
+
+int HACrmListNodes(std::set<std::string> &nodes) {
+    SzList *pFields = BLIBCSzListAlloc(1024);
+    if (!pFields) return -1;
+    bren::ScopeExit freeFields([&] { BLIBCSzListFree(pFields); });
+    FILE *fp = BLIBCPopen(HA_PKG_CRM_NODE, "r", "--list", static_cast<const char *>(nullptr));
+    if (!fp) return -1;
+    char *line = nullptr;
+    size_t cap = 0;
+    bool ok = true;
+    std::set<std::string> names;
+    try {
+        while (ok && ::getline(&line, &cap, fp) >= 0) ok = AddNode(line, &pFields, names);
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    std::free(line);
+    if (std::ferror(fp)) ok = false;
+    const int status = BLIBCPclose(fp);
+    if (!ok || status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    nodes.swap(names);
+    return static_cast<int>(nodes.size());
+}
