@@ -1,0 +1,34 @@
+// Helpers shared by the disk files.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace bren::disk {
+
+// The text after the last "/" (the whole text when it has none).
+const char *NameAfterSlash(const char *szPath);
+// The path without a leading "/dev/".
+const char *NameAfterDev(const char *szPath);
+// The first line of a file, line feed included, at most cbMax - 1 bytes.
+// False when the file cannot be opened or holds nothing.
+bool ReadFirstLine(const char *szPath, std::string *pLine, int cbMax = 1024);
+// "/run/brenstorage/disks/<name>/<attr>" for the short name scanned from a
+// device path with "/dev/%s" (at most 31 characters); false when the path
+// has no such name.
+bool CacheFilePath(const char *szPath, const char *szAttr, std::string *pFile);
+
+}  // namespace bren::disk
+
+namespace bren::disk {
+// Opens an attribute of the cache for reading: nullptr with the last error
+// 0x0700 (no regular file) or 0x0900 (open failure).
+FILE *CacheFileOpen(const char *szPath, const char *szAttr);
+}  // namespace bren::disk
+
+namespace bren::disk {
+// 1 when a SCSI host of the disk runs the driver named szDriverLine (its
+// proc_name line, line feed included), 0 when none does, -1 for a null disk
+// or no host; log lines name szSourceFile.
+int ScsiHostDriverIs(const char *szDisk, const char *szDriverLine, const char *szSourceFile);
+}  // namespace bren::disk

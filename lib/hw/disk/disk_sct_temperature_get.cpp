@@ -1,0 +1,29 @@
+#include <cstdio>
+
+#include "core/error.h"
+#include "core/proc.h"
+#include "hw/disk.h"
+
+int BRENDiskSctTemperatureGet(const char *szPath) {
+    if (!szPath) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    if (BRENDiskSctCmdSupport(szPath) != 1) return -1;
+    // ATA PASS-THROUGH (16), READ LOG EXT of one sector of log 0xE0 (SCT status).
+    FILE *fp = BLIBCPopen(BREN_SG_RAW, "r", "-r", "512", szPath, "85", "08", "0e", "00", "00", "00", "01", "00",
+                          "e0", "00", "00", "00", "00", "00", "2f", "00", static_cast<const char *>(nullptr));
+    if (!fp) return -1;
+    int temperature = -1;
+    char szLine[256];
+    while (BLIBCProcFgets(szLine, sizeof szLine, fp)) {
+        unsigned int offset;
+        if (std::sscanf(szLine, "%x", &offset) != 1 || offset <= 184) continue;
+        // The ninth byte of this line is offset 200 of the SCT status.
+        unsigned int value;
+        if (std::sscanf(szLine, "%*x%*x%*x%*x%*x%*x%*x%*x%*x%x", &value) == 1) temperature = static_cast<int>(value);
+        break;
+    }
+    if (BLIBCPclose(fp) == -1) return -1;
+    return temperature > 100 ? -1 : temperature;
+}
