@@ -186,3 +186,25 @@ TEST(HaLog, LevelWordsPrioritiesAndForm) {
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(infos, 1);
 }
+
+// With HA off nothing can be said about the second server: -1, not 0.
+SANDBOX_TEST(HaPassive, UnknownWhileHaIsOff, [](Root &root) {
+    root.Directory("/etc.defaults");
+    root.File(HA_STATE_NOT_RUNNING, "");
+}) {
+    EXPECT_EQ(HAIsPassiveExist(), -1);
+}
+
+// Both servers configured, the second one offline: it still exists.
+SANDBOX_TEST(HaPassive, SecondServerOffline, [](Root &root) {
+    root.File(HA_STATE_RUNNING, "");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"nodeA\"\nhost1=\"nodeB\"\n");
+    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+}) {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    std::ofstream(HA_STATE_COROSYNC_PID) << pid;
+    std::ofstream(HA_STATE_PACEMAKER_PID) << pid;
+    EXPECT_EQ(HAIsPassiveExist(), 1);
+    std::ofstream(HA_STATE_NODE_STATUS) << "nodeA: ONLINE\nnodeB: ONLINE ONFAIL\n";
+    EXPECT_EQ(HAIsPassiveExist(), -1);
+}

@@ -30,3 +30,7 @@ int HAIsRunning();
 
 // 1 when HA runs and this node holds the active role, 0 otherwise.
 int HAIsRoleActive();
+
+// 1 when the pair has its second (passive) server, 0 when it has none, -1
+// when that cannot be said (HA down, or a server in error).
+int HAIsPassiveExist();
