@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/list.h"
+#include "hw/block.h"
+#include "model_fixture.h"
+#include "sandbox.h"
+
+using namespace bren::sandbox;
+
+namespace {
+
+std::vector<std::string> Items(const SzList *pList) {
+    std::vector<std::string> out;
+    for (int i = 0; pList && i < pList->nItem; ++i) out.emplace_back(BLIBCSzListGet(pList, i));
+    return out;
+}
+
+// dm-0 is a multipath device stacked on dm-1, whose paths are sdb and sdc.
+void MultipathDisks(Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "support_multipath=\"yes\"\n");
+    root.File("/proc/devices", "Character devices:\n  1 mem\n253 not-it\n\nBlock devices:\n  8 sd\n253 device-mapper\n");
+    root.File("/sys/block/dm-0/dev", "253:0\n");
+    root.Directory("/sys/block/dm-0/slaves/dm-1");
+    root.File("/sys/block/dm-1/dev", "253:1\n");
+    root.Directory("/sys/block/dm-1/slaves/sdb");
+    root.Directory("/sys/block/dm-1/slaves/sdc");
+    root.File("/sys/block/sdb/dev", "8:16\n");
+    root.File("/sys/block/sdc/dev", "8:32\n");
+    hwa::Disk(root, "sdb", "pciepath=\"0000:00:12.0\"\nata_port_no=\"2\"\n");
+}
+
+}  // namespace
+
+TEST(BlockDevice, PartitionAndShortName) {
+    struct Case {
+        const char *path;
+        int cb;
+        int ret;
+        const char *name;
+        int part;
+    } cases[] = {
+        {"sata1p2", 32, 0, "sata1", 2},
+        {"nvme0n1p3", 32, 0, "nvme0n1", 3},
+        // No "p" before the digits: the digit belongs to the name.
+        {"sda1", 32, 0, "sda1", 0},
+        {"sata1p2", 6, 0, "sata1", 2},
+        // A name that would come back cut short is refused.
+        {"sata10p2", 6, -1, nullptr, 0},
+    };
+    for (const Case &c : cases) {
+        char szName[64] = {};
+        int part = -7;
+        EXPECT_EQ(BRENDevPartition(c.path, szName, c.cb, &part), c.ret) << c.path;
+        if (c.ret == 0) {
+            EXPECT_STREQ(szName, c.name) << c.path;
+            EXPECT_EQ(part, c.part) << c.path;
+        }
+    }
+
+    char szName[16];
+    ASSERT_EQ(BRENDevNameGet("/dev/sata1p5", szName, sizeof szName), 0);
+    EXPECT_STREQ(szName, "sata1");
+    ASSERT_EQ(BRENDevNameGet("sdq", szName, sizeof szName), 0);
+    EXPECT_STREQ(szName, "sdq");
+    // The buffer must be longer than the whole path, "/dev/" included.
+    char szSmall[12];
+    EXPECT_EQ(BRENDevNameGet("/dev/sata1p5", szSmall, sizeof szSmall), -1);
+    EXPECT_EQ(BRENDevNameGet(nullptr, szName, sizeof szName), -1);
+    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+}
+
+SANDBOX_TEST(BlockDevice, InfoFallsBackOnlyWhenUnreadable, [](Root &root) {
+    hwa::Disk(root, "sata1", "pciepath=\"0000:00:12.0\"\nata_port_no=\"1\"\n");
+    root.File("/tmp/block/sata1", "ata_port_no=\"9\"\nEMID=\"3\"\n");
+    root.File("/tmp/block/sata2", "ata_port_no=\"4\"\n");
+    root.File("/tmp/block/sata2.remove", "ata_port_no=\"5\"\nunique=\"KX1211\"\n");
+    root.File("/tmp/block/sata3.remove", "unique=\"KX1222\"\n");
+})
+{
+    struct Case {
+        const char *device;
+        const char *key;
+        int ret;
+        const char *value;
+    } cases[] = {
+        {"sata1", "ata_port_no", 0, "1"},
+        {"/dev/sata1p3", "pciepath", 0, "0000:00:12.0"},
+        // The sysfs file is readable: a key it lacks is not looked for in the snapshot.
+        {"sata1", "EMID", -1, nullptr},
+        {"sata2", "ata_port_no", 0, "4"},
+        {"sata2", "unique", -1, nullptr},
+        // A removed disk still answers from its removal ticket.
+        {"sata3", "unique", 0, "KX1222"},
+    };
+    for (const Case &c : cases) {
+        char szValue[64] = {};
+        EXPECT_EQ(BRENBlockInfoGet(c.key, szValue, sizeof szValue, c.device), c.ret) << c.device << " " << c.key;
+        if (c.ret == 0) {
+            EXPECT_STREQ(szValue, c.value) << c.device << " " << c.key;
+        }
+    }
+    char szValue[64];
+    EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
+    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_CHILD);
+    EXPECT_EQ(BRENBlockInfoGet(nullptr, szValue, sizeof szValue, "sata1"), -1);
+    // The physical disk's name must fit 15 characters.
+    EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "averyveryverylongname"), -1);
+}
+
+TEST(BlockDevice, AllSourcesMissingIsLogged) {
+    if (InSandbox()) {
+        char szValue[64];
+        EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
+        return;
+    }
+    Root root;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_TRUE(r.HasLog("Failed to get pciepath from /sys/block/sata4/device/bren_block_info, snapshot "
+                         "/tmp/block/sata4 and remove ticket"))
+        << r.Describe();
+}
+
+SANDBOX_TEST(BlockDevice, MultipathResolvesToBottomDisks, MultipathDisks)
+{
+    EXPECT_EQ(BRENDiskIsDM("dm-0"), 1);
+    EXPECT_EQ(BRENDiskIsDM("/dev/dm-1"), 1);
+    EXPECT_EQ(BRENDiskIsDM("sdb"), 0);
+    EXPECT_EQ(BRENDiskIsDM(nullptr), 0);
+
+    SzList *pList = nullptr;
+    ASSERT_EQ(BRENDiskDMSlavesGet("dm-0", &pList), 0);
+    std::vector<std::string> slaves = Items(pList);
+    std::sort(slaves.begin(), slaves.end());
+    EXPECT_EQ(slaves, (std::vector<std::string>{"sdb", "sdc"}));
+    BLIBCSzListFree(pList);
+
+    pList = nullptr;
+    ASSERT_EQ(BRENDiskPhysicalListGet("/dev/sdb", &pList), 0);
+    EXPECT_EQ(Items(pList), (std::vector<std::string>{"sdb"}));
+    BLIBCSzListFree(pList);
+
+    char szName[16];
+    ASSERT_EQ(BRENDiskPhysicalNameGet("/dev/dm-0", szName, sizeof szName), 0);
+    const std::string first = szName;
+    EXPECT_TRUE(first == "sdb" || first == "sdc") << first;
+    ASSERT_EQ(BRENDiskPhysicalNameGet("sdc", szName, sizeof szName), 0);
+    EXPECT_STREQ(szName, "sdc");
+}
+
+SANDBOX_TEST(BlockDevice, WithoutMultipathTheDeviceIsItsOwnDisk, [](Root &root) {
+    MultipathDisks(root);
+    root.File("/etc.defaults/breninfo.conf", "support_multipath=\"no\"\n");
+    hwa::Disk(root, "dm-0", "pciepath=\"dm-own\"\n");
+})
+{
+    char szName[16];
+    ASSERT_EQ(BRENDiskPhysicalNameGet("dm-0", szName, sizeof szName), 0);
+    EXPECT_STREQ(szName, "dm-0");
+    char szValue[32];
+    ASSERT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "dm-0"), 0);
+    EXPECT_STREQ(szValue, "dm-own");
+}
+
+TEST(BlockDevice, EmptySlavesDirectoryFailsAfterTwentyTwoTries) {
+    if (InSandbox()) {
+        SzList *pList = nullptr;
+        EXPECT_EQ(BRENDiskDMSlavesGet("dm-0", &pList), -1);
+        BLIBCSzListFree(pList);
+        return;
+    }
+    Root root;
+    MultipathDisks(root);
+    root.Remove("/sys/block/dm-0/slaves/dm-1");
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_EQ(r.sleeps.size(), 21u) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Failed to opendir /sys/block/dm-0/slaves/")) << r.Describe();
+}
