@@ -1,0 +1,52 @@
+#include "bren_slot_internal.h"
+
+#include <cstring>
+
+#include "core/log.h"
+#include "hw/block.h"
+
+namespace bren::slot {
+
+Blob ModelRead() {
+    Blob blob(utilfdt_read(BREN_MODEL_DTB));
+    if (!blob) BLOG_ERR("fail to read %s", BREN_MODEL_DTB);
+    return blob;
+}
+
+bool HasPrefix(const char *sz, const char *szPrefix) {
+    return std::strncmp(sz, szPrefix, std::strlen(szPrefix)) == 0;
+}
+
+int PcieSlotFind(const char *szDevice, char *szSuffix, char *szNode) {
+    if (!szDevice) {
+        BLOG_ERR("Bad paramter");
+        return 0;
+    }
+    char szPath[4096] = {};
+    if (BRENBlockInfoGet("pciepath", szPath, sizeof szPath, szDevice) < 0) return 0;
+    Blob fdt = ModelRead();
+    if (!fdt) return 0;
+    int found = 0;
+    ForEachChild(fdt.get(), 0, [&](int node, const char *szName) {
+        if (!HasPrefix(szName, "pcie_slot")) return true;
+        char szRoot[4096];
+        if (BRENFdtPropStrGet(szRoot, sizeof szRoot, fdt.get(), node, "pcie_root") != 0) {
+            BLOG_ERR("Fail to get fdt property of %s", "pcie_root");
+            return false;
+        }
+        const size_t cchRoot = std::strlen(szRoot);
+        if (std::strncmp(szPath, szRoot, cchRoot) != 0) return true;
+        found = 1;
+        if (szSuffix) {
+            const size_t cchPath = std::strlen(szPath);
+            // The caller's buffer is 4096 bytes, as long as the path itself.
+            if (cchPath > cchRoot + 1) std::strcpy(szSuffix, szPath + cchRoot + 1);
+            else szSuffix[0] = '\0';
+        }
+        if (szNode) std::strcpy(szNode, szName);
+        return false;
+    });
+    return found;
+}
+
+}  // namespace bren::slot

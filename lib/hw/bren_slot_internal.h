@@ -1,0 +1,46 @@
+// Shared by the readers of the machine model: one parse of the model file
+// per query, and the walk over a node's children by name.
+#pragma once
+
+#include <libfdt.h>
+#include <syslog.h>
+
+#include <cstdlib>
+
+#include "core/util.h"
+#include "hw/slot.h"
+
+namespace bren::slot {
+
+struct BlobFree {
+    void operator()(char *p) const { std::free(p); }
+};
+using Blob = Owner<char, BlobFree>;
+
+// The model file, or an empty owner after "fail to read <path>" is logged.
+Blob ModelRead();
+
+bool HasPrefix(const char *sz, const char *szPrefix);
+
+// Finds the "pcie_slot" node whose "pcie_root" begins szDevice's PCIe
+// path: 1 with the path after the root and its separator (szSuffix, 4096
+// bytes, may be NULL) and the node's name (szNode, 32 bytes, may be NULL),
+// else 0.
+int PcieSlotFind(const char *szDevice, char *szSuffix, char *szNode);
+
+// Calls fn(offset, name) for each child of parent whose name is read into
+// 32 bytes; a name that cannot be read is logged and passed over.  fn
+// returns false to stop the walk.
+template <typename F>
+void ForEachChild(const void *pFdt, int parent, F &&fn) {
+    for (int node = fdt_first_subnode(pFdt, parent); node >= 0; node = fdt_next_subnode(pFdt, node)) {
+        char szName[32];
+        if (BRENFdtNameGet(szName, sizeof szName, pFdt, node) < 0) {
+            syslog(LOG_ERR, "%s:%d Failed to get fdt name.\n", __FILE__, __LINE__);
+            continue;
+        }
+        if (!fn(node, szName)) return;
+    }
+}
+
+}  // namespace bren::slot

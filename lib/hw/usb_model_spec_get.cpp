@@ -1,0 +1,73 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "bren_slot_internal.h"
+#include "core/log.h"
+#include "hw/slot.h"
+
+namespace {
+
+// Fills the slot from its "usb2" and "usb3" children; a missing child
+// leaves its path empty.
+bool PortsRead(const void *pFdt, int node, USB_SLOT *pSlot) {
+    bool ok = true;
+    bren::slot::ForEachChild(pFdt, node, [&](int child, const char *szChild) {
+        char *szField = nullptr;
+        if (std::strcmp(szChild, "usb2") == 0) szField = pSlot->szUsb2Port;
+        else if (std::strcmp(szChild, "usb3") == 0) szField = pSlot->szUsb3Port;
+        else return true;
+        if (BRENFdtPropStrGet(szField, sizeof pSlot->szUsb2Port, pFdt, child, "usb_port") != 0) {
+            BLOG_ERR("Fail to get fdt property of %s", "usb_port");
+            ok = false;
+        }
+        return ok;
+    });
+    return ok;
+}
+
+}  // namespace
+
+int BRENUsbModelSpecGet(USB_SLOT **ppList) {
+    if (!ppList) {
+        BLOG_ERR("Bad paramter");
+        return -1;
+    }
+    bren::slot::Blob fdt = bren::slot::ModelRead();
+    if (!fdt) return -1;
+    const void *pFdt = fdt.get();
+    USB_SLOT **ppTail = ppList;
+    while (*ppTail) ppTail = &(*ppTail)->pNext;
+    int ret = 0;
+    bren::slot::ForEachChild(pFdt, 0, [&](int node, const char *szName) {
+        if (!bren::slot::HasPrefix(szName, "usb_slot")) return true;
+        auto *pSlot = static_cast<USB_SLOT *>(std::calloc(1, sizeof(USB_SLOT)));
+        if (!pSlot) {
+            BLOG_ERR("malloc failed");
+            ret = -1;
+            return false;
+        }
+        if (BRENFdtSlotNumGet(&pSlot->slotNum, szName) < 0) {
+            BLOG_ERR("Fail to get index of %s", szName);
+            std::free(pSlot);
+            ret = -1;
+            return false;
+        }
+        if (!PortsRead(pFdt, node, pSlot)) {
+            std::free(pSlot);
+            ret = -1;
+            return false;
+        }
+        *ppTail = pSlot;
+        ppTail = &pSlot->pNext;
+        return true;
+    });
+    return ret;
+}
+
+void BRENUsbSlotListFree(USB_SLOT *pList) {
+    while (pList) {
+        USB_SLOT *pNext = pList->pNext;
+        std::free(pList);
+        pList = pNext;
+    }
+}
