@@ -1,0 +1,18 @@
+#include "core/error.h"
+#include "ebox/ebox_internal.h"
+
+int BRENEBox3826SwitchModeGet(BRENEBoxHandle *h) {
+    if (!h) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    const int err = bren::ebox::ErrorState(h);
+    if (err < 0) return -1;
+    if (err > 0) {
+        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
+        return -2;
+    }
+    uint32_t value = 0;
+    if (!BRENEBoxGpioInfoGet(5, h, &value, 1)) return -1;
+    return static_cast<int>((value >> 5) & 1u);
+}

@@ -1,0 +1,31 @@
+#include "core/error.h"
+#include "ebox/ebox_internal.h"
+
+int BRENEBox9705PowerControl(BRENEBoxHandle *h, int on) {
+    if (!h) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return 0;
+    }
+    const int err = bren::ebox::ErrorState(h);
+    if (err < 0) {
+        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
+        return 0;
+    }
+    if (err > 0) return 1;
+    if (!h->IsPowerOn) {
+        BLIBC_SET_ERR(BLIBC_ERR_NOT_PROVIDED);
+        return 0;
+    }
+    const int state = h->IsPowerOn(h, nullptr);
+    if (state == -1) {
+        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
+        return 0;
+    }
+    // A press toggles the unit: pressing when it is already so would undo it.
+    if (state == on) return 0;
+    uint32_t mapped = 0;
+    if (!bren::ebox::Map9705(h, 20, &mapped)) return 0;
+    const uint32_t words[] = {mapped | 0x10u, mapped};
+    const unsigned hold[] = {on ? 5000u : 7000000u};
+    return bren::ebox::LockedPulse(h, words, hold, 2, true);
+}

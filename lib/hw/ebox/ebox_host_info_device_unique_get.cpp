@@ -1,0 +1,11 @@
+#include "core/log.h"
+#include "hw/ebox.h"
+
+int BRENEBoxHostInfoDeviceUniqueGet(BRENEBoxHandle *h, char *szBuf, int cbBuf) {
+    if (!h || !szBuf || cbBuf < 32) return 0;
+    if (!BRENEBoxHostInfoKeyGet("Unique", h->szInfoPath, szBuf, cbBuf)) {
+        BLOG_ERR("Failed to get Unique of host %u", h->hostIndex);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,106 @@
+// Shared private pieces of the expansion-unit family.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/util.h"
+
+#include "hw/ebox.h"
+
+namespace bren::ebox {
+
+inline constexpr const char *kInfoName = "bren_pm_info";
+inline constexpr const char *kGpioName = "bren_pm_gpio";
+inline constexpr const char *kMakerPrefix = "Brenmoor-";
+inline constexpr const char *kUnknown = "Unknown";
+inline constexpr const char *kBiosDevice = "/dev/brenbios";
+// Read, type 'K', number 0x29, one 32-bit integer.
+inline constexpr unsigned long kBiosSupportIoctl = 0x80044B29UL;
+
+// The two GPIO primitives every chip read and write goes through: a command
+// word written to the host's command file, and the `gpio` value read back.
+// Tests put a simulated port multiplier in their place.
+struct GpioPort {
+    int (*write)(BRENEBoxHandle *h, uint32_t word);
+    int (*read)(BRENEBoxHandle *h, uint32_t *pValue);
+};
+extern GpioPort gGpioPort;
+// Reads key `gpio` of the host's command file as hexadecimal; 1/0.
+int GpioValueRead(BRENEBoxHandle *h, uint32_t *pValue);
+
+// The platform query of expansion-unit support; tests replace it because
+// no such device exists outside the system.  ioctl's result.
+extern int (*gBiosSupportQuery)(int fd, int *pValue);
+
+// "name" equals "entry" or is a leading part of it: compared over the
+// shorter of the name's length and the entry's length with its NUL.
+inline bool ModelMatch(const char *name, const char *entry) {
+    size_t n = std::strlen(name);
+    size_t e = std::strlen(entry) + 1;
+    return std::strncmp(name, entry, n < e ? n : e) == 0;
+}
+
+// Copies src into dst[cb] with truncation (cb > 0).
+inline void CopyCut(char *dst, const char *src, size_t cb) {
+    size_t n = std::strlen(src);
+    if (n >= cb) n = cb - 1;
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+// Asks the handle's error-state slot when it is set.  -1 the query failed,
+// 1 error handling is in progress, 0 otherwise (also without the slot).
+int ErrorState(BRENEBoxHandle *h);
+
+// Fills a handle's paths from the host directory (both truncated to 4095).
+void PathsSet(BRENEBoxHandle *h, const char *szPath);
+// Obtains the semaphore for a fresh handle; logs and leaves -1 on failure.
+void SemInit(BRENEBoxHandle *h);
+
+// Model tables of the bare model names (their maker-prefixed answers).
+struct ModelCount {
+    const char *name;
+    int count;
+};
+int ModelTableLookup(const ModelCount *table, size_t n, const char *name);
+
+// The host lock around a control's sequence.  codes: a failure sets 0x2A00
+// (9705, 3826) instead of logging "Wait fail"/"Signal fail" (3xxx).
+bool LockTake(BRENEBoxHandle *h, bool codes);
+void LockGive(BRENEBoxHandle *h, bool codes);
+
+// The locked part of every 3xxx control: rebuild the output word, write
+// compute(word), all inside one hold of the host lock.  1/0.
+int Locked3xxxUpdate(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t word, int arg), int arg);
+
+// The same for the 3826 power-button bit, whose lock failures are codes.
+int Locked3826Update(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t word, int arg), int arg);
+
+// A 9705 control's GPIO address: 0x2D00 without the map, 0x2A00 for a
+// number the chip does not have.  false on failure.
+bool Map9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped);
+
+// The locked part of a 9705 control: read the line, write the mapped
+// address OR compute(data byte).  1/0.
+int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t data, int arg),
+                     int arg);
+
+// A sequence of whole words written under the lock with pauses between
+// (microseconds); stops at the first failed write.  lockErrors: the 9705
+// and 3826 manner (codes) instead of the 3xxx one (log lines).
+int LockedPulse(BRENEBoxHandle *h, const uint32_t *words, const unsigned *pausesUs, int n, bool lockErrors);
+
+// The machine model, read whole; empty after "fail to read <path>".
+struct ModelFree {
+    void operator()(char *p) const { std::free(p); }
+};
+using ModelBlob = Owner<char, ModelFree>;
+ModelBlob ModelRead();
+
+// Calls fn(offset, name) for each child of parent whose name fits 32 bytes;
+// an unreadable name is logged and passed over.  fn returns false to stop.
+void ForEachChild(const void *pFdt, int parent, bool (*fn)(void *ctx, int node, const char *szName), void *ctx);
+
+}  // namespace bren::ebox
