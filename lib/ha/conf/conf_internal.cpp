@@ -14,7 +14,7 @@ namespace {
 #define HA_CONF_FIELD(name) {#name, offsetof(HAConfInfo, name), sizeof(HAConfInfo::name)}
 #define HA_CONF_ARRAY(name) {#name, offsetof(HAConfInfo, name), sizeof(HAConfInfo::name[0])}
 
-const KeySpec kKeys[HA_CONF_REAL_LAST + 1] = {
+const KeyField kKeys[HA_CONF_REAL_LAST + 1] = {
     HA_CONF_FIELD(drbd_if),
     HA_CONF_FIELD(drbd_if_origin),
     HA_CONF_FIELD(drbd_ip0),
@@ -63,7 +63,7 @@ const KeySpec kKeys[HA_CONF_REAL_LAST + 1] = {
 
 }  // namespace
 
-const KeySpec &Key(int type) { return kKeys[type]; }
+const KeyField &Key(int type) { return kKeys[type]; }
 
 bool IsIndexed(int type) { return type > HA_CONF_PLAIN_LAST && type <= HA_CONF_REAL_LAST; }
 

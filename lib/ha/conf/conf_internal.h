@@ -6,14 +6,14 @@ namespace bren::ha::conf {
 
 // One key of ha.conf and its field in HAConfInfo.  Indexed keys fill an
 // array of 12 fields of `width` bytes each, starting at `offset`.
-struct KeySpec {
+struct KeyField {
     const char *key;
     size_t offset;
     size_t width;
 };
 
 // Conf types 0..40, in type order.
-const KeySpec &Key(int type);
+const KeyField &Key(int type);
 
 bool IsIndexed(int type);
 // Every type but corosync_key may be copied into the cache.

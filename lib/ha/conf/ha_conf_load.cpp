@@ -28,9 +28,9 @@ int LoadKey(HAConfInfo *pInfo, int type, int index) {
         }
         return 0;
     }
-    const KeySpec &spec = Key(type);
-    char *field = reinterpret_cast<char *>(pInfo) + spec.offset + static_cast<size_t>(index) * spec.width;
-    std::snprintf(field, spec.width, "%s", value);
+    const KeyField &entry = Key(type);
+    char *field = reinterpret_cast<char *>(pInfo) + entry.offset + static_cast<size_t>(index) * entry.width;
+    std::snprintf(field, entry.width, "%s", value);
     return 1;
 }
 

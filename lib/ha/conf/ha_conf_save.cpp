@@ -14,10 +14,10 @@ bool StageField(SzHash **ppHash, const HAConfInfo *pInfo, int type, int index) {
     using namespace bren::ha::conf;
     char key[HA_CONF_KEY_MAX];
     if (!HAConfKeyName(type, index, key)) return false;
-    const KeySpec &spec = Key(type);
-    const char *field = reinterpret_cast<const char *>(pInfo) + spec.offset + static_cast<size_t>(index) * spec.width;
+    const KeyField &entry = Key(type);
+    const char *field = reinterpret_cast<const char *>(pInfo) + entry.offset + static_cast<size_t>(index) * entry.width;
     // A field the caller filled to the brim has no terminator of its own.
-    const std::string value(field, strnlen(field, spec.width));
+    const std::string value(field, strnlen(field, entry.width));
     if (!ValueFitsLine(value.c_str())) {
         LogInvalid(__LINE__);
         return false;

@@ -48,7 +48,9 @@ int HAGetNodeLogPath(int nodeType, int kind, char *szBuf, size_t cbBuf) {
     } catch (const std::bad_alloc &) {
         side = kUnresolved;
     }
-    const char *prefix = kind == HA_NODE_LOG_BRENHA ? "brenha_" : kind == HA_NODE_LOG_BRENLOGSET ? "brenlogset_" : nullptr;
+    const char *prefix = nullptr;
+    if (kind == HA_NODE_LOG_BRENHA) prefix = "brenha_";
+    if (kind == HA_NODE_LOG_BRENLOGSET) prefix = "brenlogset_";
     if (!prefix) {
         HA_LOG(ERROR, "node", "Failed to get log prefix");
         return -1;
