@@ -23,4 +23,3 @@
     } while (0)
 
 int UpgradePreCheck() { PENDING(-1); }
-int HookRun(int) { PENDING(-1); }

@@ -1,0 +1,565 @@
+// The HA peer pre-hooks of `updater -k pre` on a sandbox machine, with
+// stand-ins for the HA tool, rsync, crm_node and the web-API tool that
+// record their arguments; and the branches they insert into the peer's
+// handler script, run as the peer would run them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ha/conf.h"
+#include "ha/ha_package.h"
+#include "hapeer/hapeer.h"
+#include "hapeer/hapeer_internal.h"
+#include "hook/hook.h"
+#include "sandbox.h"
+
+using namespace bren::sandbox;
+using Args = std::vector<std::string>;
+
+namespace {
+
+// The HA package's handler, as far as the pre-hooks rely on it: the command
+// word selects a branch; `wait` lets a test see the background branches end.
+constexpr const char kHandler[] = R"SH(#!/bin/sh
+REMOTE_HOST=node-a
+HA_PREFIX=/usr/bren/brenha
+HA_BIN="$HA_PREFIX/sbin/brenha"
+log() { echo "log: $*" >> /tmp/handler.log; }
+brenha_log() { echo "$1: $2" >> /tmp/handler.log; }
+CMD=$(head -c 8 "$1")
+case "$CMD" in
+"P_CHKREQ")
+    log "original P_CHKREQ";;
+"START   ")
+    log "original START";;
+"STRUCT  ")
+    log "original STRUCT";;
+esac
+wait
+)SH";
+
+constexpr const char kPeerName[] = "peer-b";
+constexpr const char kDrbdAddress[] = "169.254.1.2";
+
+StandInAnswer Answer(int exitStatus, const std::string &out = "") {
+    StandInAnswer a;
+    a.exitStatus = exitStatus;
+    a.stdoutText = out;
+    return a;
+}
+
+// What the HA tool answers.
+struct Tool {
+    std::string status = "healthy\n";
+    std::string remoteName = std::string(kPeerName) + "\n";
+    std::string drbdAddress = kDrbdAddress;  // printed without a line end
+};
+
+std::string ToolScript(const Tool &t) {
+    return "case \"$1\" in\n"
+           "--status) printf '%s' '" + t.status + "' ;;\n"
+           "--remote-name) printf '%s' '" + t.remoteName + "' ;;\n"
+           "--remote-drbdip) printf '%s' '" + t.drbdAddress + "' ;;\n"
+           "esac\n";
+}
+
+// The active node of a pair; fPackage: the HA package is installed, else
+// the HA tools are the system's.
+void ActiveNode(Root &root, bool fPackage, const Tool &tool = {}, const char *build = "30000") {
+    root.File("/initrd", "");
+    root.Directory("/var/log");
+    root.File(HOOK_VERSION_FILE, std::string("buildnumber=\"") + build + "\"\n");
+    root.File(HA_STATE_RUNNING, "");
+    root.File(HA_STATE_ROLE_ACTIVE, "");
+    root.Directory("/tmp/ha", 0755);
+    root.Directory("/var/lib/ha");
+    if (fPackage) root.File(HA_PKG_INFO, "version=\"2.1-0540\"\n");
+    root.StandInScript(fPackage ? HA_PKG_BRENHA : HA_BUILTIN_BRENHA, ToolScript(tool));
+    root.StandInScript(fPackage ? HA_BUILTIN_BRENHA : HA_PKG_BRENHA, "exit 0");
+    root.File(HA_PKG_HANDLE_AIS, kHandler, 0755);
+    root.File(HA_BUILTIN_HANDLE_AIS, kHandler, 0755);
+    root.StandIn(HAPEER_RSYNC);
+    root.StandIn(HA_CRM_NODE_BIN);
+}
+
+size_t Find(const std::string &text, const std::string &part) { return text.find(part); }
+
+// The calls of the stand-in at exactly this path (stand-ins of one name
+// share their log).
+std::vector<StandInCall> CallsAt(const Root &root, const std::string &path) {
+    std::vector<StandInCall> calls;
+    for (auto &call : root.Calls(path)) {
+        if (call.path == path) calls.push_back(call);
+    }
+    return calls;
+}
+
+}  // namespace
+
+TEST(HaPeer, PackageHandlerPatchedAndPushed) {
+    Root root;
+    ActiveNode(root, true);
+    root.File(HAPEER_INFO_HD_REMOTE_TMP, "disks of the peer\n");
+    RunResult r = root.Run({kUpdater, "-k", "pre"});
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+
+    std::vector<Args> asked;
+    for (const auto &call : CallsAt(root, HA_PKG_BRENHA)) asked.push_back(call.args);
+    EXPECT_EQ(asked, (std::vector<Args>{{"--status"}, {"--remote-name"}, {"--remote-drbdip"},
+                                        {"--send-webapi-to-remote", "BREN.Core.Upgrade", "status", "1"}}));
+    EXPECT_TRUE(CallsAt(root, HA_BUILTIN_BRENHA).empty()) << "one layout per node";
+    const auto pushes = root.Calls(HAPEER_RSYNC);
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].args, (Args{"--port=874", "-ltsRcp", HA_PKG_RSYNC_PW_ARG, "/tmp/ha/handle_ais.sh",
+                                    "root@169.254.1.2::brenha_root"}));
+    EXPECT_TRUE(CallsAt(root, HA_CRM_NODE_BIN).empty());
+
+    const std::string handler = root.ReadFile(HAPEER_HANDLER_COPY);
+    EXPECT_LT(Find(handler, "log \"[check patch_new]\""), Find(handler, "log \"original P_CHKREQ\""));
+    EXPECT_LT(Find(handler, "log \"[upg start for passive_vks]\""), Find(handler, "log \"original START\""));
+    EXPECT_EQ(Find(handler, "[UPDT_PRE]"), std::string::npos);
+    EXPECT_EQ(root.ReadFile(HA_PKG_HANDLE_AIS), kHandler) << "the package's own script is left alone";
+    const auto st = root.Lstat(HAPEER_HANDLER_COPY);
+    ASSERT_TRUE(st);
+    EXPECT_TRUE(S_ISREG(st->st_mode));
+    EXPECT_EQ(st->st_mode & 0777, 0755u);
+    RunResult syntax = root.Run({"/bin/sh", "-n", HAPEER_HANDLER_COPY});
+    EXPECT_TRUE(syntax.Exited(0)) << syntax.Describe();
+
+    EXPECT_EQ(root.ReadFile(HAPEER_INFO_HD_REMOTE), "disks of the peer\n");
+}
+
+TEST(HaPeer, BuiltinHandlerPatchedPushedAndPeerTold) {
+    Root root;
+    ActiveNode(root, false);
+    RunResult r = root.Run({kUpdater, "-k", "pre"});
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_TRUE(CallsAt(root, HA_PKG_BRENHA).empty());
+    EXPECT_EQ(CallsAt(root, HA_BUILTIN_BRENHA).size(), 3u) << "no web-API request";
+    const auto pushes = root.Calls(HAPEER_RSYNC);
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].args[2], HA_BUILTIN_RSYNC_PW_ARG);
+    const auto told = CallsAt(root, HA_CRM_NODE_BIN);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].args, (Args{"--node=peer-b", "--mesg=UPDT_PRE"}));
+    const std::string handler = root.ReadFile(HAPEER_HANDLER_COPY);
+    EXPECT_LT(Find(handler, "log \"[UPDT_PRE]\""), Find(handler, "log \"original STRUCT\""));
+    EXPECT_EQ(Find(handler, "[check patch_new]"), std::string::npos);
+    RunResult syntax = root.Run({"/bin/sh", "-n", HAPEER_HANDLER_COPY});
+    EXPECT_TRUE(syntax.Exited(0)) << syntax.Describe();
+    // The info copy failed (no file) without failing the run.
+    EXPECT_TRUE(r.HasLog("Failed to copy /tmp/ha/info_hd.remote"));
+}
+
+TEST(HaPeer, PairStateAndToolFailures) {
+    const struct {
+        const char *what;
+        Tool tool;
+        int rsyncStatus;
+        bool handler;  // the handler script exists
+        int status;
+        const char *log;
+        bool pushed;
+    } cases[] = {
+        {"capitalised", {.status = "Healthy\n"}, 0, true, 0, "HA is not healthy(Healthy), skip run pre hook", false},
+        {"longer word", {.status = "healthyx\n"}, 0, true, 0, "HA is not healthy(healthyx), skip run pre hook", false},
+        {"degraded", {.status = "degraded healthy\n"}, 0, true, 0, "HA is not healthy(degraded), skip run pre hook", false},
+        {"no status", {.status = ""}, 0, true, 255, "Failed to get HA status", false},
+        {"blank status", {.status = "  \n"}, 0, true, 255, "Failed to get HA status", false},
+        {"no name", {.remoteName = "\n"}, 0, true, 255, "Failed to get remote host name", false},
+        {"no address", {.drbdAddress = ""}, 0, true, 255, "Failed to get remote drbd ip", false},
+        {"no handler", {}, 0, false, 255, "Failed to recover file: /tmp/ha/handle_ais.sh", false},
+        {"push refused", {}, 12, true, 255, "Failed to sync the updated handle ais file to remote", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        ActiveNode(root, false, c.tool);
+        root.StandIn(HAPEER_RSYNC, Answer(c.rsyncStatus));
+        if (!c.handler) root.Remove(HA_BUILTIN_HANDLE_AIS);
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
+        EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
+        EXPECT_EQ(root.Calls(HAPEER_RSYNC).size(), c.pushed ? 1u : 0u);
+        EXPECT_TRUE(CallsAt(root, HA_CRM_NODE_BIN).empty());
+        if (c.status) {
+            EXPECT_TRUE(r.HasLog("upgrade flow is interruptted by hard type pre-hook, err=255"));
+        }
+    }
+}
+
+TEST(HaPeer, HandlerCopyNeverFollowsALink) {
+    {
+        Root root;
+        ActiveNode(root, false);
+        root.File("/etc/victim", "keep\n");
+        root.Symlink(HAPEER_HANDLER_COPY, "/etc/victim");
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(0)) << r.Describe();
+        EXPECT_EQ(root.ReadFile("/etc/victim"), "keep\n");
+        const auto st = root.Lstat(HAPEER_HANDLER_COPY);
+        ASSERT_TRUE(st);
+        EXPECT_TRUE(S_ISREG(st->st_mode));
+    }
+    {
+        // The state folder itself planted as a link elsewhere.
+        Root root;
+        ActiveNode(root, false);
+        root.Remove("/tmp/ha");
+        root.Directory("/var/elsewhere");
+        root.Symlink("/tmp/ha", "/var/elsewhere");
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(255)) << r.Describe();
+        EXPECT_TRUE(r.HasLog("Failed to recover file: /tmp/ha/handle_ais.sh"));
+        EXPECT_TRUE(root.List("/var/elsewhere").empty());
+    }
+    for (const mode_t mode : {0777, 0775, 01777}) {
+        // A folder others may write to without the sticky bit would let
+        // them swap the script before it is pushed.
+        SCOPED_TRACE(mode);
+        Root root;
+        ActiveNode(root, false);
+        root.Directory("/tmp/ha", mode);
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(mode == 01777 ? 0 : 255)) << r.Describe();
+        EXPECT_EQ(root.Exists(HAPEER_HANDLER_COPY), mode == 01777);
+    }
+}
+
+TEST(HaPeer, NodesWithoutHaOrPassiveRunNoPeerTool) {
+    for (bool running : {false, true}) {
+        SCOPED_TRACE(running ? "passive node" : "no HA");
+        Root root;
+        ActiveNode(root, false, {}, "25000");
+        root.Remove(HA_STATE_ROLE_ACTIVE);
+        if (!running) root.Remove(HA_STATE_RUNNING);
+        root.StandIn("/bin/cp");
+        root.StandIn(HAPEER_WEBAPI);
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(0)) << r.Describe();
+        for (const char *tool : {HA_BUILTIN_BRENHA, HAPEER_RSYNC, HA_CRM_NODE_BIN, HAPEER_WEBAPI}) {
+            EXPECT_TRUE(CallsAt(root, tool).empty()) << tool;
+        }
+        // Only the disk information copy needs no more than a running HA.
+        const auto copies = root.Calls("/bin/cp");
+        if (running) {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(copies[0].args, (Args{HAPEER_INFO_HD_REMOTE_TMP, HAPEER_INFO_HD_REMOTE}));
+        } else {
+            EXPECT_TRUE(copies.empty());
+        }
+    }
+}
+
+namespace {
+
+constexpr const char kLocalEnabled[] = R"({"data":{"enable_spectre_meltdown_mitigation":true},"success":true})";
+
+// The KPTI synchronisation on the active node (installed build 25000); the
+// pair's status word keeps the handler hooks out of the way.  The peer's
+// reply lands where the message tool is told to put it.
+void KptiNode(Root &root, bool fPackage, const std::string &local, const char *reply) {
+    Tool tool;
+    tool.status = "degraded\n";
+    ActiveNode(root, fPackage, tool, "25000");
+    root.File("/etc.defaults/breninfo.conf", "support_spectre_meltdown_mitigation=\"yes\"\n");
+    root.StandIn(HAPEER_WEBAPI, Answer(0, local));
+    const std::string answer = reply ? std::string("printf '%s' '") + reply + "' > /tmp/ha/ha.webapi.return.$pid\n" : "";
+    const std::string script = "pid=$(printf '%s' \"$4\" | cut -c9-16 | tr -d ' ')\n" + answer;
+    root.StandInScript(fPackage ? HA_CRM_NODE_USR_LOCAL : HA_CRM_NODE_USR, script);
+    root.StandInScript(HA_BRENHA_USR_LOCAL, ToolScript(tool));
+}
+
+}  // namespace
+
+TEST(HaPeerKpti, PeerReplies) {
+    const struct {
+        const char *what;
+        const char *reply;  // nullptr: none
+        int status;
+        const char *log;
+    } cases[] = {
+        {"success", R"({"success":true})", 0, "Succeeded in synchronizing KPTI setting"},
+        {"success false", R"({"success":false})", 255, "WebAPI failure: /tmp/ha/ha.webapi.return."},
+        {"string true", R"({"success":"true"})", 255, "WebAPI failure: /tmp/ha/ha.webapi.return."},
+        {"array", "[true]", 255, "WebAPI failure: /tmp/ha/ha.webapi.return."},
+        {"not JSON", "success", 255, "WebAPI failure: /tmp/ha/ha.webapi.return."},
+        {"no reply", nullptr, 255, "No response: /tmp/ha/ha.webapi.return."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        KptiNode(root, false, kLocalEnabled, c.reply);
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
+        EXPECT_TRUE(r.HasLogContaining(c.log)) << r.Describe();
+        const auto sent = CallsAt(root, HA_CRM_NODE_USR);
+        ASSERT_EQ(sent.size(), 1u) << r.Describe();
+        ASSERT_EQ(sent[0].args.size(), 4u);
+        EXPECT_EQ(sent[0].args[0], "--node");
+        EXPECT_EQ(sent[0].args[1], kPeerName);
+        EXPECT_EQ(sent[0].args[2], "--mesg");
+        EXPECT_TRUE(std::regex_match(sent[0].args[3],
+                                     std::regex("API_REQ [ 0-9]{8}--exec api=BREN\\.Core\\.Hardware\\.SpectreMeltdown "
+                                                "method=set version=1 enable_spectre_meltdown_mitigation=true")))
+            << sent[0].args[3];
+        const auto asked = root.Calls(HAPEER_WEBAPI);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].args, (Args{"--exec", "api=BREN.Core.Hardware.SpectreMeltdown", "method=get", "version=1"}));
+        if (!c.reply) {
+            // 42 looks at the reply file, a quarter second apart.
+            size_t pauses = 0;
+            for (const auto &s : r.sleeps) pauses += s.duration == std::chrono::microseconds(250000);
+            EXPECT_EQ(pauses, 41u);
+        }
+        if (c.status) {
+            EXPECT_TRUE(r.HasLog("Failed to set remote KPTI"));
+            EXPECT_TRUE(r.HasLog("upgrade flow is interruptted by hard type pre-hook, err=255"));
+        }
+    }
+}
+
+TEST(HaPeerKpti, LocalSettingAndSupport) {
+    const struct {
+        const char *what;
+        std::string local;
+        bool supported;
+        bool fPackage;
+        int status;
+        const char *log;
+        const char *sent;  // the value asked of the peer; nullptr: nothing sent
+    } cases[] = {
+        {"disabled, package tools", R"({"data":{"enable_spectre_meltdown_mitigation":false}})", true, true, 0,
+         "KPTI setting: disabled", "false"},
+        {"enabled", kLocalEnabled, true, false, 0, "KPTI setting: enabled", "true"},
+        {"not supported", kLocalEnabled, false, false, 0, "Do not support KPTI", nullptr},
+        {"no output", "", true, false, 255, "Failed to read process output", nullptr},
+        {"no data object", R"({"enable_spectre_meltdown_mitigation":true})", true, false, 255,
+         "Failed to check KPTI resposne", nullptr},
+        {"string value", R"({"data":{"enable_spectre_meltdown_mitigation":"true"}})", true, false, 255,
+         "Failed to check KPTI resposne", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        KptiNode(root, c.fPackage, c.local, R"({"success":true})");
+        if (!c.supported) root.File("/etc.defaults/breninfo.conf", "support_spectre_meltdown_mitigation=\"no\"\n");
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
+        EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
+        if (c.status) {
+            EXPECT_TRUE(r.HasLog("Failed to get local KPTI setting"));
+        }
+        const auto sent = CallsAt(root, c.fPackage ? HA_CRM_NODE_USR_LOCAL : HA_CRM_NODE_USR);
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_NE(sent[0].args[3].find(std::string("enable_spectre_meltdown_mitigation=") + c.sent),
+                      std::string::npos);
+        }
+        EXPECT_EQ(root.Calls(HAPEER_WEBAPI).size(), c.supported ? 1u : 0u);
+    }
+}
+
+TEST(HaPeerKpti, RemoteNameKeepsItsLastLetterWithoutLineEnd) {
+    Root root;
+    KptiNode(root, false, kLocalEnabled, R"({"success":true})");
+    Tool tool;
+    tool.status = "degraded\n";
+    tool.remoteName = kPeerName;
+    root.StandInScript(HA_BUILTIN_BRENHA, ToolScript(tool));
+    RunResult r = root.Run({kUpdater, "-k", "pre"});
+    EXPECT_TRUE(r.Exited(0)) << r.Describe();
+    const auto sent = CallsAt(root, HA_CRM_NODE_USR);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].args[1], kPeerName);
+}
+
+TEST(HaCmdFormat, BoundedByTheCommandSize) {
+    char buf[HAPEER_CMD_MAX];
+    const std::string fits(511, 'x');
+    const std::string tooLong(512, 'x');
+    EXPECT_EQ(HaCmdFormat(buf, sizeof buf, "%s", fits.c_str()), 511);
+    EXPECT_EQ(std::string(buf), fits);
+    EXPECT_EQ(HaCmdFormat(buf, sizeof buf, "%s", tooLong.c_str()), -1);
+    EXPECT_EQ(HaCmdFormat(buf, sizeof buf, "UPDT_PRE"), 8);
+    // A smaller buffer bounds the text too.
+    char small[8];
+    EXPECT_EQ(HaCmdFormat(small, sizeof small, "%s", "UPDT_PRE"), -1);
+    EXPECT_EQ(HaCmdFormat(small, sizeof small, "%s", "UPDT_PR"), 7);
+    EXPECT_EQ(HaCmdFormat(nullptr, 0, "x"), -1);
+}
+
+// The inserted branches, run by the handler on the peer.
+namespace {
+
+constexpr const char kPatch[] = "/volume1/@tmp/it's a patch.pat";
+
+// A key=value reader that answers as the system's tool does.
+constexpr const char kGetKeyValue[] = "sed -n \"s/^$2=\\\"\\{0,1\\}\\([^\\\"]*\\)\\\"\\{0,1\\}\\$/\\1/p\" \"$1\" | head -n 1\n";
+
+// The peer: the handler patched with one branch, the system's tools as
+// stand-ins, and the command file the pair's messaging delivered.
+void Peer(Root &root, const std::string &branch, const std::string &command) {
+    root.Directory("/tmp/ha", 0755);
+    root.File("/tmp/ha/handle_ais.sh", kHandler, 0755);
+    root.File("/tmp/ha/cmd", command);
+    root.File(HOOK_VERSION_FILE, "productversion=\"7.1\"\n");
+    root.StandInScript("/usr/bren/bin/brengetkeyvalue", kGetKeyValue);
+    root.StandIn("/usr/bren/bin/brensetkeyvalue");
+    root.StandIn(HA_BUILTIN_BRENHA, Answer(0, "node-b\n"));
+    root.StandIn("/sbin/initctl");
+    // What the peer sends back, kept before the branch deletes it.
+    root.StandInScript("/usr/bin/crm_node", "f=\"${2#--mesg=-fIlE-:}\"\n[ -f \"$f\" ] && cat \"$f\" > /tmp/response.copy\n");
+    RunResult patched = root.Run({"/bin/sed", "-i", branch, "/tmp/ha/handle_ais.sh"});
+    ASSERT_TRUE(patched.Exited(0)) << patched.Describe();
+}
+
+RunResult Handle(Root &root) { return root.Run({"/bin/sh", "/tmp/ha/handle_ais.sh", "/tmp/ha/cmd"}); }
+
+std::string PatchCheckCommand() {
+    char head[17];
+    std::snprintf(head, sizeof head, "P_CHKREQ%8d", 4242);
+    return head + std::string(kPatch);
+}
+
+}  // namespace
+
+TEST(HaPeerBranches, PatchCheckAnswersTheRequester) {
+    const std::string allowed = R"({"data":{"allow_upgrade":true},"success":true})";
+    const std::string noSpace = R"({"data":{"allow_upgrade":false,"reason":"no enough volume space"},"success":true})";
+    const std::string refused = R"({"data":{"allow_upgrade":false},"success":true})";
+    const std::string moved = std::string("/run/") + kPatch;
+    const struct {
+        const char *what;
+        std::string status;       // the upgrade service's reply
+        std::string checks;       // the patch check's exit statuses, by call
+        char result;
+        size_t checked;           // patch checks run
+        bool kept;                // the patch is still there (at `where`)
+        std::string where;
+    } cases[] = {
+        {"passes", allowed, "0 0", '0', 1, true, kPatch},
+        {"passes after the move", allowed, "1 0", '0', 2, true, moved},
+        {"check fails twice", allowed, "1 1", '3', 2, false, moved},
+        {"no room", noSpace, "0 0", '2', 0, false, moved},
+        {"not allowed", refused, "0 0", '1', 0, false, moved},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        Peer(root, updater::hapeer::PatchCheckBranch(), PatchCheckCommand());
+        root.File(kPatch, std::string(1000, 'p'));
+        root.StandIn("/usr/bren/bin/brenwebapi", Answer(0, c.status));
+        root.StandInScript("/usr/bren/sbin/brenupgrade",
+                           "cat /tmp/server.pat.size >> /tmp/size.seen\n"
+                           "set -- " + c.checks + "\nshift $((STANDIN_CALL - 1))\nexit $1\n");
+        RunResult r = Handle(root);
+        ASSERT_TRUE(r.Exited(0)) << r.Describe();
+        EXPECT_EQ(root.ReadFile("/tmp/response.copy"), std::string("P_CHKRES\n4242\n") + c.result)
+            << root.TryReadFile("/tmp/handler.log").value_or("");
+        const auto sent = CallsAt(root, "/usr/bin/crm_node");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].args[0], "--node=node-a");
+        EXPECT_TRUE(std::regex_match(sent[0].args[1], std::regex("--mesg=-fIlE-:/tmp/ha/\\.ha\\.patch\\.check\\.[0-9]+")))
+            << sent[0].args[1];
+        const auto checks = root.Calls("/usr/bren/sbin/brenupgrade");
+        ASSERT_EQ(checks.size(), c.checked);
+        if (c.checked > 0) {
+            EXPECT_EQ(checks[0].args, (Args{"--check-pat", kPatch}));
+        }
+        if (c.checked > 1) {
+            EXPECT_EQ(checks[1].args, (Args{"--check-pat", moved}));
+        }
+        if (c.checked > 0) {
+            EXPECT_EQ(root.ReadFile("/tmp/size.seen").substr(0, 4), "500\n") << "half the patch";
+        }
+        EXPECT_EQ(root.Exists(c.where), c.kept);
+        if (c.where != kPatch) {
+            EXPECT_FALSE(root.Exists(kPatch));
+        }
+        // Nothing of the exchange is left behind.
+        EXPECT_FALSE(root.Exists("/tmp/server.pat.size"));
+        EXPECT_FALSE(root.Exists("/tmp/ha/cmd"));
+        for (const auto &name : root.List("/tmp/ha")) EXPECT_EQ(name.find(".ha.patch.check."), std::string::npos);
+        const std::string log = root.ReadFile("/tmp/handler.log");
+        EXPECT_NE(log.find("log: [check patch_new]"), std::string::npos);
+        EXPECT_EQ(log.find("original P_CHKREQ"), std::string::npos) << "the new branch takes precedence";
+        EXPECT_EQ(log.find("log: check-pat failed: brenupgrade --check-pat fail") != std::string::npos, c.result != '0');
+        EXPECT_EQ(log.find("notice: check patch failed") != std::string::npos, c.checks[0] == '1' && c.checked > 0);
+    }
+}
+
+TEST(HaPeerBranches, PassiveStartByPackageVersion) {
+    const struct {
+        const char *what;
+        const char *version;
+        int upgradeStatus;
+        std::vector<Args> tool;  // the HA tool's calls
+        bool upgraded;           // the upgrade tool ran on the patch
+    } cases[] = {
+        {"new package", "2.1-0557", 0, {{"--upg-start-passive"}}, false},
+        {"old package, patch upgraded", "2.1-0556", 0, {}, true},
+        {"old package, upgrade fails", "2.1-0540", 1, {{"--unbind-local"}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        Peer(root, updater::hapeer::PassiveStartBranch(), "START   ");
+        root.File(HA_PKG_INFO, std::string("version=\"") + c.version + "\"\n");
+        root.File("/tmp/.ha.conf", "is_hybrid=\"false\"\n");
+        root.StandIn("/usr/bren/sbin/brenupgrade", Answer(c.upgradeStatus));
+        RunResult r = Handle(root);
+        ASSERT_TRUE(r.Exited(0)) << r.Describe();
+        const auto stops = root.Calls("/sbin/initctl");
+        ASSERT_EQ(stops.size(), 1u);
+        EXPECT_EQ(stops[0].args, (Args{"stop", "pkg-brenha-upgrade-passive-prestart"}));
+        std::vector<Args> tool;
+        for (const auto &call : CallsAt(root, HA_BUILTIN_BRENHA)) tool.push_back(call.args);
+        EXPECT_EQ(tool, c.tool);
+        const auto upgrades = root.Calls("/usr/bren/sbin/brenupgrade");
+        ASSERT_EQ(upgrades.size(), c.upgraded ? 1u : 0u);
+        if (c.upgraded) {
+            EXPECT_EQ(upgrades[0].args, (Args{"--patch", "/run//user@example.com"}));
+            const auto roles = root.Calls("/usr/bren/bin/brensetkeyvalue");
+            ASSERT_EQ(roles.size(), 1u);
+            EXPECT_EQ(roles[0].args, (Args{"/var/lib/ha/ha.upg", "role", "passive"}));
+        }
+        const std::string log = root.ReadFile("/tmp/handler.log");
+        EXPECT_EQ(log.find("error: fail to brenupgrade --patch /run//user@example.com") != std::string::npos,
+                  c.upgradeStatus != 0);
+    }
+}
+
+TEST(HaPeerBranches, UpgradePrepareKeepsThePeerFreeUntilOnline) {
+    Root root;
+    Peer(root, updater::hapeer::UpgradePrepareBranch(), "UPDT_PRE");
+    root.File("/user@example.com", "patch");
+    root.File("/tmp/ha/ha_remote_busy", "");
+    root.StandIn("/bin/crm", Answer(0, "Node node-b: standby\nOnline: [ node-a node-b ]\n"));
+    RunResult r = Handle(root);
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_EQ(root.Calls("/bin/crm").size(), 2u);
+    EXPECT_FALSE(root.Exists("/tmp/ha/ha_remote_busy"));
+    EXPECT_NE(root.ReadFile("/tmp/handler.log").find("log: [UPDT_PRE]"), std::string::npos);
+    EXPECT_EQ(root.ReadFile("/tmp/handler.log").find("original STRUCT"), std::string::npos);
+}
+
+// A pair of one server: nothing to synchronise.  (Every other KPTI case
+// runs with the pair's state unknown, HAIsPassiveExist -1, and sends.)
+TEST(HaPeerKpti, PairWithoutPassiveServerIsSkipped) {
+    Root root;
+    KptiNode(root, false, kLocalEnabled, R"({"success":true})");
+    root.File(HA_STATE_COROSYNC_PID, "1\n");
+    root.File(HA_STATE_PACEMAKER_PID, "1\n");
+    root.File(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
+    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\n");
+    root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");
+    RunResult r = root.Run({kUpdater, "-k", "pre"});
+    EXPECT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Cluster without passive server, skip synchronizing KPTI setting")) << r.Describe();
+    EXPECT_TRUE(root.Calls(HAPEER_WEBAPI).empty());
+    EXPECT_TRUE(CallsAt(root, HA_CRM_NODE_USR).empty());
+}
