@@ -11,8 +11,8 @@
 
 namespace {
 
-// The pair's serial on a model of the XA line, where both nodes seal with
-// the same identity; the machine's own everywhere else.
+// Models with support_xa take the serial the system reports (the pair's
+// while HA runs); every other model the kernel's own.
 using SerialGetter = int (*)(char *, int);
 
 SerialGetter SerialSource() {
