@@ -1,0 +1,43 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "bren_slot_internal.h"
+#include "core/log.h"
+#include "hw/sata.h"
+#include "sata_internal.h"
+
+int BRENSataExternalPortSlotListGet(SATA_SLOT **ppList, int32_t port) {
+    if (!ppList) {
+        BLOG_ERR("Bad paramter");
+        return -1;
+    }
+    bren::slot::Blob fdt = bren::slot::ModelRead();
+    if (!fdt) return -1;
+    const void *pFdt = fdt.get();
+    SATA_SLOT **ppTail = ppList;
+    while (*ppTail) ppTail = &(*ppTail)->pNext;
+    int listed = 0;
+    bool failed = false;
+    bren::slot::ForEachChild(pFdt, 0, [&](int node, const char *szName) {
+        if (!bren::slot::HasPrefix(szName, "esata_port") && !bren::slot::HasPrefix(szName, "cx4_port")) return true;
+        int32_t num = 0;
+        if (BRENFdtSlotNumGet(&num, szName) < 0) return false;
+        if (num != port) return true;
+        bren::slot::ForEachChild(pFdt, node, [&](int child, const char *szChild) {
+            if (std::strcmp(szChild, "ahci") != 0) return true;
+            auto *pSlot = static_cast<SATA_SLOT *>(std::calloc(1, sizeof(SATA_SLOT)));
+            if (!pSlot) {
+                BLOG_ERR("malloc failed");
+                failed = true;
+                return false;
+            }
+            bren::sata::SlotFill(pFdt, child, "ahci", pSlot);
+            *ppTail = pSlot;
+            ppTail = &pSlot->pNext;
+            ++listed;
+            return true;
+        });
+        return !failed;
+    });
+    return !failed && listed > 0 ? 0 : -1;
+}

@@ -1,0 +1,194 @@
+#include "sata_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "bren_slot_internal.h"
+#include "core/log.h"
+#include "hw/block.h"
+#include "hw/m2_card.h"
+#include "hw/slot.h"
+
+namespace bren::sata {
+
+namespace {
+
+// The expansion-unit models of the product line that hang behind the
+// maker's port multiplier.
+constexpr const char *kEunitModels[7] = {"KX1211", "KX1211rp", "KX1215", "KX1217", "KX1222", "KX513", "KX517"};
+
+bool IsEunitModel(const char *szName) {
+    for (const char *szModel : kEunitModels) {
+        if (std::strcmp(szName, szModel) == 0) return true;
+    }
+    return false;
+}
+
+int32_t IntKey(const char *szDevice, const char *szKey, int32_t absent) {
+    char szValue[32];
+    if (BRENBlockInfoGet(szKey, szValue, sizeof szValue, szDevice) < 0) return absent;
+    char *szEnd = nullptr;
+    const long value = std::strtol(szValue, &szEnd, 10);
+    if (szEnd == szValue || value < INT32_MIN || value > INT32_MAX) return absent;
+    return static_cast<int32_t>(value);
+}
+
+void StrField(char *szBuf, int cbBuf, const void *pFdt, int node, const char *szProp) {
+    if (BRENFdtPropStrGet(szBuf, cbBuf, pFdt, node, szProp) != 0) {
+        BLOG_ERR("Fail to get fdt property of %s", szProp);
+        szBuf[0] = '\0';
+    }
+}
+
+void U32Field(int32_t *pValue, const void *pFdt, int node, const char *szProp) {
+    if (BRENFdtPropU32Get(pValue, 0, pFdt, node, szProp) != 0) {
+        BLOG_ERR("Fail to get fdt property of %s", szProp);
+        *pValue = 0;
+    }
+}
+
+}  // namespace
+
+void BlockInfoRead(const char *szDevice, SATA_BLOCK_INFO *pInfo) {
+    std::memset(pInfo, 0, sizeof *pInfo);
+    if (BRENBlockInfoGet("pciepath", pInfo->szPciePath, sizeof pInfo->szPciePath, szDevice) < 0) {
+        std::memset(pInfo->szPciePath, 0, sizeof pInfo->szPciePath);
+    }
+    pInfo->ataPortNo = IntKey(szDevice, "ata_port_no", -1);
+    pInfo->phy = IntKey(szDevice, "phy", -1);
+    pInfo->isBrenPmp = IntKey(szDevice, "is_bren_pmp", 0);
+    pInfo->pmpLink = IntKey(szDevice, "pmp_link", -1);
+    pInfo->emid = IntKey(szDevice, "EMID", -1);
+}
+
+bool IsDriver(const char *szDriver) {
+    return std::strcmp(szDriver, "ahci") == 0 || std::strcmp(szDriver, "ahci_rtk") == 0 ||
+           std::strcmp(szDriver, "ahci_mvebu") == 0 || std::strcmp(szDriver, "mv14xx") == 0;
+}
+
+void SlotFill(const void *pFdt, int child, const char *szDriver, SATA_SLOT *pSlot) {
+    if (std::strcmp(szDriver, "ahci") == 0) {
+        StrField(pSlot->szPcieRoot, sizeof pSlot->szPcieRoot, pFdt, child, "pcie_root");
+        U32Field(&pSlot->ataPort, pFdt, child, "ata_port");
+    } else if (std::strcmp(szDriver, "ahci_rtk") == 0 || std::strcmp(szDriver, "ahci_mvebu") == 0) {
+        U32Field(&pSlot->ataPort, pFdt, child, "ata_port");
+    } else if (std::strcmp(szDriver, "mv14xx") == 0) {
+        StrField(pSlot->szMv14xxRoot, sizeof pSlot->szMv14xxRoot, pFdt, child, "pcie_root");
+        U32Field(&pSlot->phy, pFdt, child, "phy");
+    }
+}
+
+SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const char *szSuffix) {
+    const int card = BRENM2AdapterCardGet(szDevice);
+    if (card == BREN_M2_CARD_ONBOARD || card == BREN_M2_CARD_UNKNOWN) {
+        BLOG_ERR("Do not support this device");
+        return nullptr;
+    }
+    const char *szModel = BRENM2AdapterCardModelGet(card);
+    slot::Blob fdt = slot::ModelRead();
+    if (!szModel || !fdt) return nullptr;
+    const void *pFdt = fdt.get();
+    const size_t cchSuffix = std::strlen(szSuffix);
+    SATA_SLOT *pSlot = nullptr;
+    bool done = false;
+    slot::ForEachChild(pFdt, 0, [&](int node, const char *szName) {
+        if (std::strcmp(szName, szModel) != 0) return true;
+        slot::ForEachChild(pFdt, node, [&](int socket, const char *szSocket) {
+            if (!slot::HasPrefix(szSocket, "m2_card")) return true;
+            slot::ForEachChild(pFdt, socket, [&](int ahci, const char *szAhci) {
+                if (std::strcmp(szAhci, "ahci") != 0) return true;
+                char szPostfix[4096];
+                if (BRENFdtPropStrGet(szPostfix, sizeof szPostfix, pFdt, ahci, "pcie_postfix") != 0) {
+                    BLOG_ERR("Fail to get fdt property of %s", "pcie_postfix");
+                    return true;
+                }
+                if (std::strncmp(szPostfix, szSuffix, cchSuffix) != 0) return true;
+                int32_t ataPort = 0;
+                if (BRENFdtPropU32Get(&ataPort, 0, pFdt, ahci, "ata_port") != 0) {
+                    BLOG_ERR("fail to get ata_port number");
+                    return true;
+                }
+                if (ataPort != info.ataPortNo) return true;
+                done = true;
+                int32_t num = 0;
+                if (BRENFdtSlotNumGet(&num, szSocket) < 0) {
+                    BLOG_ERR("Fail to get index of %s", szSocket);
+                    return false;
+                }
+                pSlot = static_cast<SATA_SLOT *>(std::calloc(1, sizeof(SATA_SLOT)));
+                if (!pSlot) {
+                    BLOG_ERR("Cannot alloc for pm2sataslot.\n");
+                    return false;
+                }
+                pSlot->slotNum = num;
+                pSlot->kind = BREN_SATA_SLOT_M2;
+                std::memcpy(pSlot->szPcieRoot, info.szPciePath,
+                            strnlen(info.szPciePath, sizeof pSlot->szPcieRoot - 1));
+                pSlot->ataPort = ataPort;
+                return false;
+            });
+            return !done;
+        });
+        return !done;
+    });
+    return pSlot;
+}
+
+int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pSlot) {
+    if (info.isBrenPmp != 1) {
+        BLOG_ERR("Bad paramter");
+        return -1;
+    }
+    slot::Blob fdt = slot::ModelRead();
+    if (!fdt) return -1;
+    const void *pFdt = fdt.get();
+    char szUnique[64] = {};
+    bool haveUnique = false;
+    int ret = 0;
+    bool done = false;
+    slot::ForEachChild(pFdt, 0, [&](int node, const char *szName) {
+        if (!IsEunitModel(szName)) return true;
+        if (!haveUnique) {
+            if (BRENSataDevUniqueGet(szDevice, szUnique, sizeof szUnique) < 0) {
+                BLOG_ERR("Failed to get unique.\n");
+                ret = -1;
+                return false;
+            }
+            haveUnique = true;
+        }
+        if (std::strcmp(szUnique, szName) != 0) return true;
+        slot::ForEachChild(pFdt, node, [&](int bay, const char *szBay) {
+            if (!slot::HasPrefix(szBay, "pmp_slot")) return true;
+            slot::ForEachChild(pFdt, bay, [&](int libata, const char *szLibata) {
+                if (std::strcmp(szLibata, "libata") != 0) return true;
+                int32_t emid = 0;
+                int32_t link = 0;
+                if (BRENFdtPropU32Get(&emid, 0, pFdt, libata, "EMID") != 0) {
+                    BLOG_ERR("fail to get EMID property");
+                    return true;
+                }
+                if (emid != info.emid) return true;
+                if (BRENFdtPropU32Get(&link, 0, pFdt, libata, "pmp_link") != 0) {
+                    BLOG_ERR("fail to get pmp_link property");
+                    return true;
+                }
+                if (link != info.pmpLink) return true;
+                done = true;
+                int32_t num = 0;
+                if (BRENFdtSlotNumGet(&num, szBay) < 0) {
+                    BLOG_ERR("Fail to get index of %s", szBay);
+                    ret = -1;
+                    return false;
+                }
+                pSlot->slotNum = num;
+                pSlot->kind = BREN_SATA_SLOT_EUNIT;
+                return false;
+            });
+            return !done;
+        });
+        return !done;
+    });
+    return ret;
+}
+
+}  // namespace bren::sata

@@ -1,0 +1,27 @@
+// Shared by the SATA slot files.
+#pragma once
+
+#include "hw/sata.h"
+
+namespace bren::sata {
+
+// The device's facts from its block information, with the defaults of the
+// absent keys.
+void BlockInfoRead(const char *szDevice, SATA_BLOCK_INFO *pInfo);
+
+// A controller child name of the driver table: "ahci", "ahci_rtk",
+// "ahci_mvebu" or "mv14xx".
+bool IsDriver(const char *szDriver);
+
+// Fills pSlot from a controller child named szDriver (IsDriver).
+void SlotFill(const void *pFdt, int child, const char *szDriver, SATA_SLOT *pSlot);
+
+// The M.2 socket of a device under a PCIe expansion slot (szSuffix: its
+// path after the slot's root), malloc'd, or NULL.
+SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const char *szSuffix);
+
+// Moves an external-connector slot to the expansion-unit bay that holds the
+// device; 0 (the slot unchanged when no bay matches) or -1.
+int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pSlot);
+
+}  // namespace bren::sata
