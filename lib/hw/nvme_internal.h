@@ -20,7 +20,7 @@ inline constexpr size_t kFirmwareSize = 8;
 // The maker's own drives: this controller vendor with the maker's PCI
 // subsystem vendor id.
 inline constexpr uint16_t kMakerCtrlVendorId = 0x1987;
-inline constexpr uint16_t kMakerSubsysVendorId = 0x1f5a;
+inline constexpr uint16_t kMakerSubsysVendorId = 0xb4e5;
 
 // A blank-padded text field of the page, untrimmed, ended after its last byte.
 std::string PageText(const unsigned char *pPage, size_t offset, size_t size);

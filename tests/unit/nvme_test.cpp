@@ -89,7 +89,7 @@ SANDBOX_TEST(Nvme, UnknownVendorIdClearsTheBuffer, [](Root &root) {
 }
 
 SANDBOX_TEST(Nvme, MakersOwnDriveIsNamedWithoutTheFile, [](Root &root) {
-    NvmeFixture(root, IdentifyPage(0x1987, 0x1f5a), SmartLog(0x013E));
+    NvmeFixture(root, IdentifyPage(0x1987, 0xb4e5), SmartLog(0x013E));
     root.Remove("/usr/bren/etc.defaults/pci_vendor_ids.conf");
 })
 {

@@ -32,3 +32,9 @@ namespace bren::disk {
 // or no host; log lines name szSourceFile.
 int ScsiHostDriverIs(const char *szDisk, const char *szDriverLine, const char *szSourceFile);
 }  // namespace bren::disk
+
+namespace bren::disk {
+// The unit name of a disk in an expansion unit, or the machine's model name
+// with modelFallback set; the shared body of the two host locators.
+int LocateHost(const char *szPath, char *szBuf, int cbBuf, int modelFallback);
+}  // namespace bren::disk
