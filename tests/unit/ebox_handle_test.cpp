@@ -1,0 +1,261 @@
+#include <sys/sem.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+#include "ebox_fixture.h"
+#include "hw/ebox.h"
+
+using namespace ebox_test;
+using bren::sandbox::Root;
+
+namespace {
+
+void Hosts(Root &root) {
+    Bios(root);
+    Host(root, 1, Info("3726", "", "Avocet"));
+    Host(root, 2, Info("0x3726", "1", "Lapwing"));
+    Host(root, 3, Info("0x3826", "0", "Bittern"));
+    Host(root, 4, Info("0x3726", "0", "Avocet"));
+    Host(root, 5, Info("3826-9705", "0", "Petrel"));
+    Host(root, 6, Info("0x9705", "1", "Siskin"));
+    Host(root, 7, Info("0x9705", "0", "Wigeon"));
+    Host(root, 8, Info("0x1234", "0", "Avocet"));
+    Host(root, 9, Info("0x3726", "2", "Gannet"));
+    Host(root, 10, "vendorid=0x1095\nEMID=0\nUnique=Avocet\n");
+}
+
+BRENEBoxHandle *Fresh() {
+    static BRENEBoxHandle h;
+    std::memset(&h, 0xAB, sizeof h);
+    return &h;
+}
+
+bool AllSlotsEmpty(const BRENEBoxHandle &h) {
+    const char *p = reinterpret_cast<const char *>(&h.GpioIndexMap);
+    const char *end = reinterpret_cast<const char *>(&h) + sizeof h;
+    for (; p < end; ++p)
+        if (*p) return false;
+    return true;
+}
+
+}  // namespace
+
+SANDBOX_TEST(EBoxHandle, HostWithoutUnitOrUnknownChipIsRefusedAndUntouched, Hosts) {
+    InstallFakes();
+    struct Case {
+        int host;
+        bool zeroed;  // refused after the handle was cleared
+    } cases[] = {{1, false}, {8, true}, {10, true}};
+    for (const Case &c : cases) {
+        BRENEBoxHandle *h = Fresh();
+        EXPECT_EQ(BRENEBoxHandleGet(HostDir(c.host).c_str(), h, c.host), 0) << c.host;
+        EXPECT_EQ(reinterpret_cast<unsigned char *>(h)[100], c.zeroed ? 0 : 0xAB) << c.host;
+    }
+    EXPECT_EQ(BRENEBoxHandleGet(nullptr, Fresh(), 1), 0);
+    EXPECT_EQ(BRENEBoxHandleGet(HostDir(4).c_str(), nullptr, 4), 0);
+}
+
+SANDBOX_TEST(EBoxHandle, FillsTheTableOfItsFamilyAndModel, Hosts) {
+    InstallFakes();
+    BRENEBoxHandle h;
+
+    // A further port multiplier of a model without further tables: paths,
+    // index and lock only.
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(2).c_str(), &h, 2), 1);
+    EXPECT_TRUE(AllSlotsEmpty(h));
+    EXPECT_STREQ(h.szGpioPath, "/sys/class/scsi_host/host2/bren_pm_gpio");
+    EXPECT_STREQ(h.szInfoPath, "/sys/class/scsi_host/host2/bren_pm_info");
+    EXPECT_EQ(h.hostIndex, 2u);
+    EXPECT_GE(h.Semid, 0);
+
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(3).c_str(), &h, 3), 1);
+    EXPECT_EQ(h.PowerBtnDisableSet, BRENEBox3826PowerBtnDisableSet);
+    EXPECT_EQ(h.IsPowerBtnDisabled, BRENEBox3826IsPowerBtnDisabled);
+    EXPECT_EQ(h.SwitchModeGet, BRENEBox3826SwitchModeGet);
+    EXPECT_EQ(h.WhichFanErr, BRENEBox3xxxFanErrGet);
+    EXPECT_EQ(h.RedundantPowerStatGet, nullptr);
+    EXPECT_EQ(h.GpioValueMap, nullptr);
+    EXPECT_EQ(h.DiskPathGet, BRENEBoxHostDiskPathGet);
+
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(4).c_str(), &h, 4), 1);
+    EXPECT_EQ(h.PowerBtnDisableSet, nullptr);
+    EXPECT_EQ(h.IsPowerBtnDisabled, nullptr);
+    EXPECT_EQ(h.SwitchModeGet, nullptr);
+    EXPECT_EQ(h.FanControl, BRENEBox3xxxFanControl);
+
+    // Both part numbers in the identity: the 3xxx family wins.
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
+    EXPECT_EQ(h.GpioRead, BRENEBox3xxxReadGpio);
+    EXPECT_EQ(h.WhichFanErr, BRENEBox3xxxWhichFanErr);
+    EXPECT_EQ(h.RedundantPowerStatGet, BRENEBox3xxxRedundantPowerStatGet);
+    EXPECT_EQ(h.PsuBuzzerMute, BRENEBox3xxxPsuBuzzerMute);
+
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(6).c_str(), &h, 6), 1);
+    EXPECT_EQ(h.GpioRead, BRENEBox9705ReadGpio);
+    EXPECT_EQ(h.LedDiskLight, BRENEBox9705LedDiskLight);
+    EXPECT_EQ(h.LedDiskStatusControl, BRENEBox9705LedDiskStatusControl);
+    EXPECT_EQ(h.FanSpeedGet, nullptr);
+    EXPECT_EQ(h.PowerControl, nullptr);
+    EXPECT_EQ(h.FanCountGet, nullptr);
+
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(7).c_str(), &h, 7), 1);
+    EXPECT_EQ(h.DeepSleepLedCtl, BRENEBox9705DeepSleepLedCtl);
+    EXPECT_EQ(h.PowerBtnDisableSet, BRENEBox9705PowerBtnDisableSet);
+    EXPECT_EQ(h.RedundantPowerStatGet, nullptr);
+    EXPECT_EQ(h.IsSupportPowerBtnDisable, nullptr);
+
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(9).c_str(), &h, 9), 1);
+    EXPECT_EQ(h.GpioRead, BRENEBox3xxxReadGpio);
+    EXPECT_EQ(h.WhichFanErr, nullptr);
+    EXPECT_EQ(h.LedDiskStatusAllControl, BRENEBox3xxxLedDiskStatusAllControl);
+}
+
+SANDBOX_TEST(EBoxHandle, UnitHandleForwardsAndCarriesOneEmptyChip, Hosts) {
+    InstallFakes();
+    BRENEBoxHandle u;
+    ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(1).c_str(), &u, 1), 1);  // EMID is not consulted
+    ASSERT_NE(u.pNext, nullptr);
+    EXPECT_TRUE(AllSlotsEmpty(*u.pNext));
+    EXPECT_EQ(u.MaxDiskGet, BRENEBoxUnitDiskCountGet);
+    EXPECT_EQ(u.VendorIdGet, BRENEBoxHostInfoVendorIdGet);
+    EXPECT_EQ(u.GpioValueMap, nullptr);
+    EXPECT_EQ(u.IsSupportPowerBtnDisable, BRENEBoxUnitIsSupportPowerBtnDisable);
+    std::free(u.pNext);
+    EXPECT_EQ(BRENEBoxUnitHandleGet(HostDir(8).c_str(), &u, 8), 0);
+    EXPECT_EQ(BRENEBoxUnitHandleGet(HostDir(10).c_str(), &u, 10), 0);
+}
+
+SANDBOX_TEST(EBoxHandle, ExistingSemaphoreIsOpenedNotReset, Hosts) {
+    InstallFakes();
+    const key_t key = static_cast<key_t>(BRENEBOX_SEM_KEY_BASE + 5);
+    const int id = semget(key, 1, IPC_CREAT | IPC_EXCL | 0666);
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(semctl(id, 0, SETVAL, 0), 0);
+    BRENEBoxHandle h;
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
+    EXPECT_EQ(h.Semid, id);
+    EXPECT_EQ(semctl(id, 0, GETVAL), 0);
+}
+
+SANDBOX_TEST(EBoxHandle, WaitAndSignalTakeAndGiveTheHostLock, Hosts) {
+    InstallFakes();
+    BRENEBoxHandle h;
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(4).c_str(), &h, 4), 1);
+    EXPECT_EQ(semctl(h.Semid, 0, GETVAL), 1);
+    ASSERT_EQ(BRENEBox3xxxWait(&h), 1);
+    EXPECT_EQ(semctl(h.Semid, 0, GETVAL), 0);
+    // A second program waiting on the same host would block now.
+    struct sembuf probe = {0, -1, IPC_NOWAIT};
+    EXPECT_EQ(semop(h.Semid, &probe, 1), -1);
+    ASSERT_EQ(BRENEBox3xxxSignal(&h), 1);
+    EXPECT_EQ(semctl(h.Semid, 0, GETVAL), 1);
+
+    // A handle whose set was not obtained tries again.
+    const int id = h.Semid;
+    h.Semid = -1;
+    ASSERT_EQ(BRENEBox3xxxWait(&h), 1);
+    EXPECT_EQ(h.Semid, id);
+    EXPECT_EQ(BRENEBox3xxxSignal(&h), 1);
+    EXPECT_EQ(BRENEBox3xxxWait(nullptr), 0);
+}
+
+SANDBOX_TEST(EBoxHandle, SupportAnswerOfThreeIsAskedAgainPositiveIsKept, Bios) {
+    InstallFakes();
+    gBiosAnswer = 3;
+    EXPECT_EQ(BRENEBoxHostSupportGet(), 0);
+    EXPECT_EQ(BRENEBoxHostSupportGet(), 0);
+    EXPECT_EQ(gBiosCalls, 2);
+    gBiosAnswer = 0;
+    EXPECT_EQ(BRENEBoxHostSupportGet(), 0);
+    gBiosAnswer = -1;
+    EXPECT_EQ(BRENEBoxHostSupportGet(), 0);
+    gBiosAnswer = 2;
+    EXPECT_EQ(BRENEBoxHostSupportGet(), 1);
+    gBiosAnswer = 0;
+    EXPECT_EQ(BRENEBoxHostSupportGet(), 1);
+    EXPECT_EQ(gBiosCalls, 5);
+}
+
+SANDBOX_TEST(EBoxHandle, NoPlatformDeviceNoSupport) {
+    InstallFakes();
+    EXPECT_EQ(BRENEBoxHostSupportGet(), 0);
+    EXPECT_EQ(gBiosCalls, 0);
+    EXPECT_EQ(BRENEBoxDevIsEunit("/sys/class/scsi_host/host1/"), 0);
+}
+
+// The info-file getters need no fixed path.
+class EBoxInfo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::string(BREN_TEST_BINARY_DIR) + "/ebox-info-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::string cmd = "mkdir -p '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::memset(&h_, 0, sizeof h_);
+        std::snprintf(h_.szInfoPath, sizeof h_.szInfoPath, "%sbren_pm_info", dir_.c_str());
+        h_.hostIndex = 3;
+    }
+    void Write(const std::string &text) {
+        FILE *fp = std::fopen(h_.szInfoPath, "w");
+        ASSERT_NE(fp, nullptr);
+        std::fputs(text.c_str(), fp);
+        std::fclose(fp);
+    }
+    std::string dir_;
+    BRENEBoxHandle h_;
+};
+
+TEST_F(EBoxInfo, ErrorHandleComparesOnlyTheLeadingLetters) {
+    struct Case {
+        const char *file;
+        int ret, flag;
+    } cases[] = {
+        {"error_handle=no\n", 1, 0},     {"error_handle=nothing\n", 1, 0}, {"error_handle=yes\n", 1, 1},
+        {"error_handle=yesterday\n", 1, 1}, {"error_handle=maybe\n", 0, 0}, {"EMID=0\n", 0, 0},
+    };
+    for (const Case &c : cases) {
+        Write(c.file);
+        int flag = 7;
+        EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h_, &flag), c.ret) << c.file;
+        EXPECT_EQ(flag, c.flag) << c.file;
+    }
+    EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h_, nullptr), 0);
+}
+
+TEST_F(EBoxInfo, KeyGettersAndEmidPresence) {
+    Write("vendorid=0x1b4b\ndeviceid=0x9705\nEMID=\nUnique=Quail\nsata_host=ata3\nport_no=2\n");
+    char buf[32];
+    EXPECT_EQ(BRENEBoxHostInfoVendorIdGet(&h_, buf, 8), 1);
+    EXPECT_STREQ(buf, "0x1b4b");
+    EXPECT_EQ(BRENEBoxHostInfoDeviceIdGet(&h_, buf, 31), 0);  // needs 32 bytes
+    EXPECT_EQ(BRENEBoxHostInfoDeviceIdGet(&h_, buf, 32), 1);
+    EXPECT_STREQ(buf, "0x9705");
+    EXPECT_EQ(BRENEBoxHostInfoSataHostGet(&h_, buf, 32), 1);
+    EXPECT_STREQ(buf, "ata3");
+    EXPECT_EQ(BRENEBoxHostInfoPortNoGet(&h_, buf, 32), 1);
+    EXPECT_STREQ(buf, "2");
+    EXPECT_EQ(BRENEBoxHostInfoDeviceUniqueGet(&h_, buf, 32), 1);
+    EXPECT_STREQ(buf, "Quail");
+    // An empty value is no EMID.
+    EXPECT_EQ(BRENEBoxHostInfoHasEmid(&h_), 0);
+    Write("EMID=1\n");
+    EXPECT_EQ(BRENEBoxHostInfoHasEmid(&h_), 1);
+    EXPECT_EQ(BRENEBoxHostInfoDeviceUniqueGet(&h_, buf, 32), 0);
+    EXPECT_EQ(BRENEBoxHostInfoHasEmid(nullptr), 0);
+    EXPECT_EQ(BRENEBoxHostInfoKeyGet("EMID", h_.szInfoPath, buf, 0), 0);
+}
+
+TEST(EBoxFamily, DecidedBySubstringOfTheIdentity) {
+    struct Case {
+        const char *id;
+        int is3xxx, is9705;
+    } cases[] = {{"0x3726", 1, 0}, {"3826", 1, 0}, {"x9705x", 0, 1}, {"3826/9705", 1, 1}, {"0x3725", 0, 0}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(BRENEBoxIs3xxx(c.id), c.is3xxx) << c.id;
+        EXPECT_EQ(BRENEBoxIs9705(c.id), c.is9705) << c.id;
+    }
+}
