@@ -1,6 +1,5 @@
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "core/error.h"
 #include "core/file.h"
@@ -22,10 +21,10 @@ int BLIBCFileGetKeyValue(const char *szFile, const char *szKey, char *szValue, i
         bren::file::LineReader reader(fp.get());
         int n = 0;
         while (reader.Next()) {
-            std::string copy(reader.Line(), reader.Length());
+            // The match cuts the reader's own buffer: the next line overwrites it.
             char *keyField;
             char *value;
-            if (!bren::file::MatchKey(copy.data(), szKey, &keyField, &value)) continue;
+            if (!bren::file::MatchKey(reader.Line(), szKey, &keyField, &value)) continue;
             value[std::strcspn(value, "\n")] = '\0';
             const int len = BLIBCStrTrimSpace(value, nullptr);
             n = len > 0 ? len + 1 : 0;

@@ -36,12 +36,34 @@ std::string TrimmedKey(const char *szField) {
     return key;
 }
 
+namespace {
+
+bool IsTrimBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// TrimmedKey(szField) == szKey without building the trimmed copy: every
+// line of a file is tested, and the copy cost more than the scan.  The
+// same blanks and the same one pair of quotes as BLIBCStrTrimSpace.
+bool TrimmedKeyEquals(const char *szField, const char *szKey) {
+    const char *begin = szField;
+    while (IsTrimBlank(*begin)) ++begin;
+    const char *end = begin + std::strlen(begin);
+    while (end > begin && IsTrimBlank(end[-1])) --end;
+    if (end - begin > 1 && begin[0] == '"' && end[-1] == '"') {
+        ++begin;
+        --end;
+    }
+    const size_t len = static_cast<size_t>(end - begin);
+    return std::strncmp(begin, szKey, len) == 0 && szKey[len] == '\0';
+}
+
+}  // namespace
+
 bool MatchKey(char *szLine, const char *szKey, char **ppKeyField, char **ppValue) {
     if (IsCommentLine(szLine)) return false;
     char *cursor = szLine;
     char *field = BLIBCStrSepNonEmpty(&cursor, "=");
     if (!field || !cursor) return false;
-    if (TrimmedKey(field) != szKey) return false;
+    if (!TrimmedKeyEquals(field, szKey)) return false;
     *ppKeyField = field;
     *ppValue = cursor;
     return true;

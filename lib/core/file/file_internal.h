@@ -39,7 +39,7 @@ private:
 // A pair line as the key readers see it: not a comment, and its first
 // non-empty "="-separated field (the key as written) followed by "=".  The
 // line is cut in place; *ppKeyField is that field, *ppValue the rest of the
-// line.  Throws std::bad_alloc.
+// line.  Allocates nothing.
 bool MatchKey(char *szLine, const char *szKey, char **ppKeyField, char **ppValue);
 
 // The field trimmed and unquoted.  Throws std::bad_alloc.

@@ -35,7 +35,7 @@ int Lookup(const SzHash *pHash, const char *szKey) {
         const SzHashSlot &s = pHash->rgSlot[i];
         if (IsEmpty(s)) return -1;
         if (s.szKey && std::strcmp(s.szKey, szKey) == 0) return i;
-        i = (i + 1) % pHash->nSlot;
+        if (++i == pHash->nSlot) i = 0;
     } while (i != start);
     return -1;
 }
@@ -49,7 +49,8 @@ int SlotForInsert(const SzHash *pHash, const char *szKey) {
     // Only slots after the key's own slot are remembered as free: slot order
     // shows in enumeration and in written files.
     int remembered = -1;
-    for (int i = (start + 1) % pHash->nSlot; i != start; i = (i + 1) % pHash->nSlot) {
+    const int nSlot = pHash->nSlot;
+    for (int i = start + 1 == nSlot ? 0 : start + 1; i != start; i = i + 1 == nSlot ? 0 : i + 1) {
         const SzHashSlot &s = pHash->rgSlot[i];
         if (IsEmpty(s)) return remembered >= 0 ? remembered : i;
         if (!s.szKey) {
@@ -62,6 +63,15 @@ int SlotForInsert(const SzHash *pHash, const char *szKey) {
     // own slot is the only free slot, it takes the key rather than the set
     // failing with room left.
     return remembered >= 0 ? remembered : (first.szKey ? -1 : start);
+}
+
+int SlotForNewKey(const SzHash *pHash, const char *szKey) {
+    int i = HashKey(szKey, pHash->nSlot);
+    if (i < 0) return -1;
+    while (!IsEmpty(pHash->rgSlot[i])) {
+        if (++i == pHash->nSlot) i = 0;
+    }
+    return i;
 }
 
 SzHash *AllocShape(int nSlot, int cbPool) {

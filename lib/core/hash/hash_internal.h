@@ -17,6 +17,11 @@ int Lookup(const SzHash *pHash, const char *szKey);
 // Slot where the key is or would go, or -1 when none is free.
 int SlotForInsert(const SzHash *pHash, const char *szKey);
 
+// SlotForInsert for a rebuild: the table has no removed markers and does
+// not hold the key, so the answer is the first empty slot from the key's
+// own, found without comparing keys.  The table must have an empty slot.
+int SlotForNewKey(const SzHash *pHash, const char *szKey);
+
 // A zeroed table of that shape; nullptr with 0x0200.
 SzHash *AllocShape(int nSlot, int cbPool);
 

@@ -37,10 +37,12 @@ bool MakeReady(SzHash **ppHash, int64_t cbMore, bool *pRebuilt) {
     }
     SzHash *pNew = bren::hash::AllocShape(static_cast<int>(nSlot), static_cast<int>(cbPool));
     if (!pNew) return false;
+    // The live keys are distinct and the new table has more slots than
+    // they fill, so each one takes the first empty slot from its own.
     for (int i = 0; i < pOld->nSlot; ++i) {
         const SzHashSlot &s = pOld->rgSlot[i];
         if (!s.szKey) continue;
-        bren::hash::Store(pNew, bren::hash::SlotForInsert(pNew, s.szKey), s.szKey, s.szValue);
+        bren::hash::Store(pNew, bren::hash::SlotForNewKey(pNew, s.szKey), s.szKey, s.szValue);
     }
     BLIBCSzHashFree(pOld);
     *ppHash = pNew;

@@ -50,7 +50,9 @@ int LinearFind(const SzList *pList, const char *sz, bool ignoreCase) {
     for (int i = 0; i < pList->nItem; ++i) {
         const char *item = pList->rgszItem[i];
         if (item == pList->pEmpty) continue;
-        bool equal = ignoreCase ? BLIBCUnicodeUTF8StrCaseCmp(sz, item) == 0 : std::strcmp(sz, item) == 0;
+        // The first byte settles most byte comparisons without a call.
+        bool equal = ignoreCase ? BLIBCUnicodeUTF8StrCaseCmp(sz, item) == 0
+                                : item[0] == sz[0] && std::strcmp(sz, item) == 0;
         if (equal) return i;
     }
     return -1;
