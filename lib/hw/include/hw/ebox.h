@@ -165,3 +165,32 @@ int BRENEBoxUnitMaxDiskCountGet(const char *szModel, int *pCount);
 int BRENEBoxPmpSlotInfoGet(const char *szModel, int slotNo, const char *szProp, uint32_t *pValue);
 // The unit name "<unique>-<index>" of a disk; answers its slot index or -1.
 int BRENEBoxDiskEboxNameGet(const char *szDev, char *szOut, int cbOut);
+
+// ---- Host enumeration ----
+struct BRENEBoxHostInfo {
+    char szVendorId[32];
+    char szDeviceId[32];
+    char szPath[4096];      // "/sys/class/scsi_host/<entry>/"
+    uint32_t hostIndex;
+    uint32_t unitIndex;     // unit records only
+    int32_t bDeepSleep;
+    SzList *pslDisk;        // "/dev/sataN" of the host, or of the whole unit
+    BRENEBoxHandle handle;  // chip handle (host record) or unit handle (unit record)
+    BRENEBoxHostInfo *pNext;
+};
+
+// The expansion units attached to the machine: the number of unit records
+// now in *ppList, 0 when no unit came out (the host records stay), -1.
+int BRENEBoxInfoEnum(BRENEBoxHostInfo **ppList);
+void BRENEBoxInfoListFree(BRENEBoxHostInfo *pList);
+// Position of the model among the machine model's top-level nodes, or -1.
+int BRENEBoxIsCompatible(const char *szUnitName);
+
+// Steps of the enumeration (1 success, 0 failure).
+int BRENEBoxHostInfoGet(const char *szName, BRENEBoxHostInfo *pInfo);
+int BRENEBoxHostInfoFill(BRENEBoxHostInfo *pInfo);
+int BRENEBoxHostInfoMergeOne(BRENEBoxHostInfo **ppList, const BRENEBoxHostInfo *pSrc);
+int BRENEBoxHostInfoIsHead(BRENEBoxHostInfo *pInfo);
+int BRENEBoxHostInfoChipAppend(BRENEBoxHostInfo *pUnit, BRENEBoxHandle *pChip);
+BRENEBoxHostInfo *BRENEBoxHostInfoMerge(BRENEBoxHostInfo *pList);
+void BRENEBoxHandleChainFree(BRENEBoxHandle *pFirst);
