@@ -1,0 +1,290 @@
+// Port types, locations, disk records and name listers on a fixture machine:
+// a compiled machine model, block information under /sys, an NVMe drive on an
+// M.2 adapter card, and the adapter-card support list.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/list.h"
+#include "hw/disk.h"
+#include "hw/nvme.h"
+#include "model_fixture.h"
+#include "sandbox.h"
+
+using namespace bren::sandbox;
+
+namespace {
+
+const char kModel[] = R"(/dts-v1/;
+/ {
+	internal_slot@1 { ahci { pcie_root = "0000:00:12.0"; ata_port = <1>; }; };
+	internal_slot@2 { ahci { pcie_root = "0000:00:12.0"; ata_port = <2>; }; };
+	internal_slot@3 { ahci { pcie_root = "0000:00:12.0"; ata_port = <3>; }; };
+	internal_slot@10 { ahci { pcie_root = "0000:00:12.0"; ata_port = <10>; }; };
+	internal_slot@5 { protocol_type = "nvme"; pcie_root = "0000:00:1b.0"; port_type = "internal"; };
+	internal_slot@6 { protocol_type = "nvme"; pcie_root = "0000:00:1b.4"; port_type = "internal"; };
+	system_slot@1 { ahci { pcie_root = "0000:00:17.0"; ata_port = <5>; }; };
+	nvme_slot@1 { pcie_root = "0000:00:1d.0"; port_type = "internal"; };
+	nvme_slot@2 { pcie_root = "0000:00:1d.4"; port_type = "ssdcache"; };
+	nvme_slot@3 { pcie_root = "0000:00:1d.6"; port_type = "spare"; };
+	pcie_slot@1 { pcie_root = "0000:00:01.0"; };
+	KVC-210 {
+		m2_card@2 { nvme { pcie_postfix = "0000:02:00.0/0000:03:00.0"; port_type = "ssdcache"; }; };
+	};
+};
+)";
+
+const std::string kCardSwitch = "/sys/devices/pci0000:00/0000:00:01.0/0000:02:00.0";
+
+void SataDisk(Root &root, const std::string &name, int port, const std::string &root_ = "0000:00:12.0") {
+    hwa::Disk(root, name, "pciepath=\"" + root_ + "\"\nata_port_no=\"" + std::to_string(port) + "\"\n");
+    root.File("/sys/block/" + name + "/size", "7814037168\n");
+    root.File("/sys/block/" + name + "/queue/logical_block_size", "512\n");
+    root.File("/sys/block/" + name + "/device/model", "WD40EFRX-68N32N0\n");
+}
+
+// sata1, sata2, sata3 and sata10 in the bays, sata5 a disk-on-module in the
+// system slot, nvme0n1 and nvme2n1 on board, nvme3n1 in a U.2 bay, nvme4n1
+// in an on-board slot of unknown port type, nvme1n1 on a KVC-210 card.
+void Machine(Root &root, const char *szCardNvme) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\nupnpmodelname=\"KS1621+\"\n");
+    root.File("/proc/sys/kernel/bren_hw_version", "KS1621+\n");
+    root.File("/var/run/model.dtb", hwa::CompileDts(kModel));
+    for (int n : {1, 2, 3, 10}) SataDisk(root, "sata" + std::to_string(n), n);
+    SataDisk(root, "sata5", 5, "0000:00:17.0");
+    root.File("/sys/block/sata5/device/bren_block_info",
+              "pciepath=\"0000:00:17.0\"\nata_port_no=\"5\"\nform_factor=\"satadom\"\n");
+    hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.0/0000:06:00.0\"\n");
+    hwa::Disk(root, "nvme2n1", "pciepath=\"0000:00:1d.4/0000:07:00.0\"\n");
+    hwa::Disk(root, "nvme3n1", "pciepath=\"0000:00:1b.4/0000:08:00.0\"\n");
+    hwa::Disk(root, "nvme4n1", "pciepath=\"0000:00:1d.6/0000:09:00.0\"\n");
+    // The card: its switch identifies it, the drive lies five levels below.
+    root.File(kCardSwitch + "/vendor", "0x111d\n");
+    root.File(kCardSwitch + "/device", "0x806e\n");
+    root.File(kCardSwitch + "/config", std::string(0x424, '\0'));
+    const std::string dir = kCardSwitch + "/c1/c2/c3/c4/nvme1n1";
+    root.File(dir + "/device/bren_block_info", "pciepath=\"0000:00:01.0/0000:02:00.0/0000:03:00.0\"\n");
+    root.Symlink("/sys/block/nvme1n1", dir);
+    root.File(BREN_ADAPTER_CARDS_RUN, std::string("KVC-210_sup_nvme=") + szCardNvme + "\nKVC-210_sup_sata=no\n");
+}
+
+void MachineCardBlocked(Root &root) {
+    Machine(root, "no");
+}
+
+void MachineCardSupported(Root &root) {
+    Machine(root, "yes");
+}
+
+std::vector<std::string> Names(const SzList *pList) {
+    std::vector<std::string> names;
+    for (int i = 0; i < pList->nItem; ++i) names.emplace_back(BLIBCSzListGet(pList, i));
+    return names;
+}
+
+using Names_t = std::vector<std::string>;
+
+}  // namespace
+
+SANDBOX_TEST(DiskEnum, PortTypes, MachineCardBlocked)
+{
+    const struct {
+        const char *device;
+        int port;
+    } cases[] = {
+        {"/dev/sata1", BREN_PORT_INTERNAL}, {"sata10", BREN_PORT_INTERNAL},     {"/dev/sata5", BREN_PORT_SYSTEM},
+        {"/dev/nvme0n1", BREN_PORT_INTERNAL}, {"/dev/nvme2n1", BREN_PORT_CACHE}, {"/dev/nvme3n1", BREN_PORT_INTERNAL},
+        {"/dev/nvme4n1", BREN_PORT_NONE},    {"/dev/nvme1n1", BREN_PORT_BLOCKED}, {"/dev/usb1", BREN_PORT_USB},
+        {"/dev/iscsiusb1", BREN_PORT_ISCSI}, {"/dev/mmcblk0", BREN_PORT_SDCARD}, {"/dev/brenboot", BREN_PORT_BOOT},
+        {"/dev/sdz", BREN_PORT_NONE},        {"/dev/sata9", BREN_PORT_NONE},
+    };
+    for (const auto &c : cases) EXPECT_EQ(BRENExternalDiskPortCheck(c.device), c.port) << c.device;
+    EXPECT_EQ(BRENExternalDiskPortCheck(nullptr), BREN_PORT_NONE);
+    EXPECT_EQ(BRENDiskCheckValid("/dev/nvme1n1"), 0);
+    EXPECT_EQ(BRENDiskCheckValid("/dev/nvme0n1"), 1);
+    EXPECT_EQ(BRENDiskCheckValid("/dev/sata1"), 1);
+    int32_t container = 0;
+    ASSERT_EQ(BRENDiskContainerGet("/dev/sata5", &container), 0);
+    EXPECT_EQ(container, 0x80);
+    EXPECT_EQ(BRENDiskContainerGet("/dev/nvme1n1", &container), -1);
+    EXPECT_EQ(BRENDiskContainerGet(nullptr, &container), -1);
+}
+
+SANDBOX_TEST(DiskEnum, Locations, MachineCardSupported)
+{
+    const struct {
+        const char *path;
+        BRENDiskLocation loc;
+    } cases[] = {
+        {"/dev/sata3", {3, 1, 0, 0, -1}},    {"/dev/sata3p5", {3, 1, 0, 5, -1}}, {"sata10", {10, 1, 0, 0, -1}},
+        {"/dev/sata5p1", {1, 0x80, 0, 1, -1}}, {"/dev/nvme0n1p2", {1, 1, 0, 2, 0}}, {"/dev/nvme2n1", {2, 0x20, 0, 0, 0}},
+        {"/dev/nvme3n1", {6, 1, 0, 0, -1}},  {"/dev/nvme1n1", {2, 0x20, 0, 0, 1}},
+    };
+    for (const auto &c : cases) {
+        BRENDiskLocation loc{};
+        ASSERT_EQ(BRENDiskPathParse(c.path, &loc), 0) << c.path;
+        EXPECT_EQ(loc.slot, c.loc.slot) << c.path;
+        EXPECT_EQ(loc.container, c.loc.container) << c.path;
+        EXPECT_EQ(loc.unit, c.loc.unit) << c.path;
+        EXPECT_EQ(loc.partition, c.loc.partition) << c.path;
+        EXPECT_EQ(loc.pcieSlot, c.loc.pcieSlot) << c.path;
+    }
+    BRENDiskLocation loc{};
+    EXPECT_EQ(BRENDiskPathParse("/dev/sdz", &loc), -1);
+    EXPECT_EQ(BRENDiskPathParse(nullptr, &loc), -1);
+
+    EXPECT_EQ(BRENNVMeDevPortCheck("/dev/nvme2n1"), BREN_NVME_PORT_SSDCACHE);
+    EXPECT_EQ(BRENNVMeDevPortCheck("/dev/nvme4n1"), BREN_NVME_PORT_UNKNOWN);
+    EXPECT_EQ(BRENNVMeDevPortCheck("/dev/nvme1n1"), BREN_NVME_PORT_SSDCACHE);
+    EXPECT_EQ(BRENNVMeDevIsU2Slot("/dev/nvme3n1"), 1);
+    EXPECT_EQ(BRENNVMeDevIsU2Slot("/dev/nvme0n1"), 0);
+    NVME_SLOT slot{};
+    ASSERT_EQ(BRENNVMeSlotInfoGet("/dev/nvme3n1", &slot), 0);
+    EXPECT_STREQ(slot.szLocation, "0000:00:1b.4");
+    EXPECT_EQ(slot.kind, BREN_NVME_SLOT_U2_BAY);
+    EXPECT_EQ(slot.pNext, nullptr);
+    // Both U.2 bays are listed for a drive in one of them.
+    NVME_SPEC spec{};
+    ASSERT_EQ(BRENNVMeModelSpecGet(&spec, "nvme3n1"), 0);
+    EXPECT_EQ(spec.count, 2);
+    BRENNVMeSlotListFree(spec.pSlot);
+}
+
+SANDBOX_TEST(DiskEnum, DiskRecord, MachineCardSupported)
+{
+    std::ofstream("/tmp/diskerasingpid") << "/dev/sata2=\"" << getpid() << "\"\n";
+    BRENDiskInfo *pInfo = nullptr;
+    ASSERT_EQ(BRENDiskInfoGet("/dev/sata3p5", &pInfo), 1);
+    EXPECT_STREQ(pInfo->szName, "sata3");
+    EXPECT_STREQ(pInfo->szPath, "/dev/sata3");
+    EXPECT_STREQ(pInfo->szModel, "WD40EFRX-68N32N0");
+    EXPECT_EQ(pInfo->size, 7814037168ULL * 512);
+    EXPECT_EQ(pInfo->logicalBlockSize, 512u);
+    EXPECT_EQ(pInfo->erasing, 0);
+    EXPECT_EQ(pInfo->loc.slot, 3);
+    EXPECT_EQ(pInfo->loc.partition, 5);
+    BRENDiskInfoFree(pInfo);
+
+    // The same record for a bare name.
+    ASSERT_EQ(BRENDiskInfoGet("sata3", &pInfo), 1);
+    EXPECT_STREQ(pInfo->szPath, "/dev/sata3");
+    BRENDiskInfoFree(pInfo);
+
+    // An erasing disk is not asked its block size.
+    std::remove("/sys/block/sata2/queue/logical_block_size");
+    ASSERT_EQ(BRENDiskInfoGet("/dev/sata2", &pInfo), 1);
+    EXPECT_EQ(pInfo->erasing, 1);
+    EXPECT_EQ(pInfo->logicalBlockSize, 0u);
+    BRENDiskInfoFree(pInfo);
+
+    std::remove("/sys/block/sata1/size");
+    pInfo = nullptr;
+    EXPECT_EQ(BRENDiskInfoGet("/dev/sata1", &pInfo), -1);
+    EXPECT_EQ(pInfo, nullptr);
+    std::remove("/sys/block/sata10/queue/logical_block_size");
+    EXPECT_EQ(BRENDiskInfoGet("/dev/sata10", &pInfo), -1);
+    EXPECT_EQ(BRENDiskInfoGet("/dev/sdz", &pInfo), -1);
+    EXPECT_EQ(pInfo, nullptr);
+}
+
+SANDBOX_TEST(DiskEnum, NameListers, MachineCardBlocked)
+{
+    SzList *pList = BLIBCSzListAlloc(1024);
+    ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_INTERNAL, &pList), 0);
+    // Sorted as text; the blocked card drive and the slot of unknown port
+    // type are in no port type's list.
+    EXPECT_EQ(Names(pList), (Names_t{"nvme0n1", "nvme3n1", "sata1", "sata10", "sata2", "sata3"}));
+    BLIBCSzListClear(pList);
+    ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_CACHE, &pList), 0);
+    EXPECT_EQ(Names(pList), (Names_t{"nvme2n1"}));
+    BLIBCSzListClear(pList);
+    ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_SYSTEM, &pList), 0);
+    EXPECT_EQ(Names(pList), (Names_t{"sata5"}));
+    BLIBCSzListClear(pList);
+    ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_USB, &pList), 0);
+    EXPECT_EQ(pList->nItem, 0);
+    EXPECT_EQ(BRENExternalDiskPortEnum(BREN_PORT_BLOCKED, &pList), -1);
+    EXPECT_EQ(BRENExternalDiskPortEnum(BREN_PORT_NONE, &pList), -1);
+
+    ASSERT_EQ(BRENExternalInternalDiskEnum(&pList), 0);
+    EXPECT_EQ(Names(pList), (Names_t{"sata1", "sata10", "sata2", "sata3"}));
+    BLIBCSzListFree(pList);
+    // Bays in (unit, slot) order, not text order (a sorted list would keep
+    // its own order, so a fresh one).
+    pList = BLIBCSzListAlloc(1024);
+    ASSERT_EQ(BRENExternalSystemDiskEnum(&pList), 0);
+    EXPECT_EQ(Names(pList), (Names_t{"nvme0n1", "sata1", "sata2", "sata3", "nvme3n1", "sata10"}));
+    BLIBCSzListClear(pList);
+    ASSERT_EQ(BRENExternalU2NVMeEnum(&pList), 0);
+    EXPECT_EQ(Names(pList), (Names_t{"nvme3n1"}));
+    BLIBCSzListClear(pList);
+    // M.2: the on-board drives (any port type but blocked), not the U.2 one
+    // nor the blocked card drive.
+    ASSERT_EQ(BRENExternalM2DiskEnum(&pList), 0);
+    EXPECT_EQ(Names(pList), (Names_t{"nvme0n1", "nvme2n1", "nvme4n1"}));
+
+    SzList *pPatterns = BLIBCSzListAlloc(1024);
+    const int ports[] = {1};
+    EXPECT_EQ(BRENDiskPathGlobAndPortCheck(pPatterns, ports, 0, &pList), -1);
+    EXPECT_EQ(BRENDiskPathGlobAndPortCheck(pPatterns, nullptr, 1, &pList), -1);
+    EXPECT_EQ(BRENDiskPathGlobAndPortCheck(nullptr, ports, 1, &pList), -1);
+    BLIBCSzListFree(pPatterns);
+    BLIBCSzListFree(pList);
+}
+
+SANDBOX_TEST(DiskEnum, HostLocatorAndDiskOnModule, MachineCardSupported)
+{
+    char buf[32] = "untouched";
+    ASSERT_EQ(BRENDiskLocateHostGet("/dev/sata1", buf, sizeof buf, 0), 0);
+    EXPECT_STREQ(buf, "untouched");
+    ASSERT_EQ(BRENDiskLocateHostNameGet("/dev/sata1", buf, sizeof buf, 1), 0);
+    EXPECT_STREQ(buf, "KS1621+");
+    EXPECT_EQ(BRENDiskLocateHostGet("/dev/sdz", buf, sizeof buf, 1), -1);
+
+    EXPECT_EQ(BRENDiskSataDomCheck("/dev/sata5"), 1);
+    EXPECT_EQ(BRENDiskSataDomCheck("/dev/sata1"), 2);
+    EXPECT_EQ(BRENDiskSataDomCheck(nullptr), 0);
+    std::ofstream("/sys/block/sata5/device/bren_block_info") << "pciepath=\"0000:00:17.0\"\nata_port_no=\"5\"\n";
+    EXPECT_EQ(BRENDiskSataDomCheck("/dev/sata5"), 0);
+}
+
+namespace {
+
+BRENDiskInfo *Record(const char *szPath) {
+    auto *p = static_cast<BRENDiskInfo *>(std::calloc(1, sizeof(BRENDiskInfo)));
+    std::snprintf(p->szPath, sizeof p->szPath, "%s", szPath);
+    return p;
+}
+
+int DropOdd(BRENDiskInfoList *pNode) {
+    const size_t len = std::strlen(pNode->pInfo->szPath);
+    return (pNode->pInfo->szPath[len - 1] - '0') % 2;
+}
+
+}  // namespace
+
+TEST(DiskEnum, ListKeepsOrderAndFilterReleases) {
+    BRENDiskInfoList *pList = nullptr;
+    for (const char *sz : {"/dev/sata1", "/dev/sata2", "/dev/sata3", "/dev/sata4", "/dev/sata5"}) {
+        BRENDiskListPush(&pList, Record(sz));
+    }
+    BRENDiskListPush(&pList, nullptr);
+    BRENDiskListPush(nullptr, nullptr);
+    EXPECT_EQ(BRENDiskInfoListFilter(&pList, DropOdd), 2);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_STREQ(pList->pInfo->szPath, "/dev/sata2");
+    ASSERT_NE(pList->pNext, nullptr);
+    EXPECT_STREQ(pList->pNext->pInfo->szPath, "/dev/sata4");
+    EXPECT_EQ(pList->pNext->pNext, nullptr);
+    BRENDiskInfoListFree(pList);
+    BRENDiskInfoListFree(nullptr);
+    BRENDiskInfoFree(nullptr);
+
+    BRENDiskInfoList bare{nullptr, nullptr};
+    EXPECT_EQ(BRENDiskBundleBaseFilter(nullptr), 0);
+    EXPECT_EQ(BRENDiskBundleBaseFilter(&bare), 1);
+}
