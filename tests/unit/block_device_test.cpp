@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <syslog.h>
 
 #include <algorithm>
 #include <string>
@@ -121,9 +122,15 @@ TEST(BlockDevice, AllSourcesMissingIsLogged) {
     Root root;
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_TRUE(r.HasLog("Failed to get pciepath from /sys/block/sata4/device/bren_block_info, snapshot "
-                         "/tmp/block/sata4 and remove ticket"))
-        << r.Describe();
+    const auto lines = r.LogsMatching("^Failed to get pciepath from /sys/block/sata4/device/bren_block_info, "
+                                      "snapshot /tmp/block/sata4 and remove ticket$");
+    ASSERT_EQ(lines.size(), 1u) << r.Describe();
+    EXPECT_EQ(lines[0].severity, LOG_ERR);
+    EXPECT_EQ(lines[0].message.rfind("bren_block_info_get.cpp:", 0), 0u) << lines[0].message;
+    // The two fallbacks are announced at debug priority.
+    const auto tries = r.LogsMatching("^Failed to get pciepath from .*, try (snapshot|remove ticket)$");
+    ASSERT_EQ(tries.size(), 2u) << r.Describe();
+    EXPECT_EQ(tries[0].severity, LOG_DEBUG);
 }
 
 SANDBOX_TEST(BlockDevice, MultipathResolvesToBottomDisks, MultipathDisks)
