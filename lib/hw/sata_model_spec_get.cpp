@@ -64,11 +64,3 @@ int BRENSataModelSpecGet(SATA_SPEC *pSpec) {
     }
     return ret;
 }
-
-void BRENSataSlotListFree(SATA_SLOT *pList) {
-    while (pList) {
-        SATA_SLOT *pNext = pList->pNext;
-        std::free(pList);
-        pList = pNext;
-    }
-}

@@ -63,11 +63,3 @@ int BRENUsbModelSpecGet(USB_SLOT **ppList) {
     });
     return ret;
 }
-
-void BRENUsbSlotListFree(USB_SLOT *pList) {
-    while (pList) {
-        USB_SLOT *pNext = pList->pNext;
-        std::free(pList);
-        pList = pNext;
-    }
-}
