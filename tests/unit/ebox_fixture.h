@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,64 @@ inline FakeChip &Chip(uint32_t host, bool is9705) {
     FakeChip &c = gChips[host];
     c.is9705 = is9705;
     return c;
+}
+
+}  // namespace ebox_test
+
+namespace ebox_test {
+
+// The compiled tree of a device-tree source text.
+inline std::string CompileDts(const std::string &dts) {
+    const std::string base = std::string(BREN_TEST_BINARY_DIR) + "/ebox-model-" + std::to_string(::getpid());
+    FILE *fp = std::fopen((base + ".dts").c_str(), "w");
+    if (!fp) throw std::runtime_error("cannot write " + base + ".dts");
+    std::fputs(dts.c_str(), fp);
+    std::fclose(fp);
+    const std::string cmd = "dtc -q -I dts -O dtb -o '" + base + ".dtb' '" + base + ".dts'";
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("dtc failed on " + base + ".dts");
+    std::string blob;
+    fp = std::fopen((base + ".dtb").c_str(), "rb");
+    if (!fp) throw std::runtime_error("no " + base + ".dtb");
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) blob.append(buf, n);
+    std::fclose(fp);
+    std::remove((base + ".dts").c_str());
+    std::remove((base + ".dtb").c_str());
+    return blob;
+}
+
+inline std::string PmpSlot(int n, int emid, int link) {
+    return "pmp_slot@" + std::to_string(n) + " { libata { EMID = <" + std::to_string(emid) + ">; pmp_link = <" +
+           std::to_string(link) + ">; }; }; ";
+}
+
+// A machine with an internal bay, two external connectors, the bays of the
+// unit KX1211 behind connector 1, and twelve-bay models.
+inline std::string Model() {
+    std::string gannet, heron;
+    for (int i = 1; i <= 12; ++i) {
+        gannet += PmpSlot(i, i == 7 ? 1 : 0, i == 7 ? 2 : i);
+        heron += PmpSlot(i, 0, i);
+    }
+    return CompileDts("/dts-v1/;\n/ {\n"
+                      "internal_slot@1 { ahci { pcie_root = \"0000:00:12.0\"; ata_port = <1>; }; };\n"
+                      "esata_port@1 { ahci { pcie_root = \"0000:00:14.0\"; ata_port = <1>; }; };\n"
+                      "esata_port@2 { ahci { pcie_root = \"0000:00:15.0\"; ata_port = <0>; }; };\n"
+                      "KX1211 { " + PmpSlot(1, 0, 0) + PmpSlot(2, 0, 1) + PmpSlot(3, 1, 0) + PmpSlot(4, 2, 0) + "};\n"
+                      "Gannet { " + gannet + "};\n"
+                      "Heron { " + heron + "fan { speed = <1>; }; };\n"
+                      "};\n");
+}
+
+inline void Disk(bren::sandbox::Root &root, const std::string &name, const std::string &info) {
+    root.File("/sys/block/" + name + "/device/bren_block_info", info);
+}
+
+// A disk in bay (emid, link) of the KX1211 unit on connector 1.
+inline std::string UnitDisk(int emid, int link) {
+    return "pciepath=0000:00:14.0\nata_port_no=1\nis_bren_pmp=1\nEMID=" + std::to_string(emid) +
+           "\npmp_link=" + std::to_string(link) + "\nunique=KX1211\n";
 }
 
 }  // namespace ebox_test

@@ -4,8 +4,10 @@
 #include "core/log.h"
 #include "hw/ebox.h"
 
-int BRENEBoxUnitLedDiskStatusControl(BRENEBoxHandle *h, int state, uint32_t slotNo) {
+int BRENEBoxUnitLedDiskStatusControl(BRENEBoxHandle *h, int state, uint32_t index) {
     if (!h) return 0;
+    // The machine model numbers a unit's slots from 1.
+    const uint32_t slotNo = index + 1;
     char unique[32] = {0};
     if (!BRENEBoxHostInfoKeyGet("Unique", h->szInfoPath, unique, sizeof unique)) unique[0] = '\0';
     uint32_t emid = 0;

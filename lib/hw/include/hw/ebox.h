@@ -136,7 +136,8 @@ int BRENEBoxUnitFanSpeedGet(BRENEBoxHandle *h);
 const char *BRENEBoxUnitUniqueGet(BRENEBoxHandle *h);
 int BRENEBoxUnitPowerControl(BRENEBoxHandle *h, int on);
 int BRENEBoxUnitLedRaidReadyControl(BRENEBoxHandle *h, int state);
-int BRENEBoxUnitLedDiskStatusControl(BRENEBoxHandle *h, int state, uint32_t slotNo);
+// index: the caller's disk index; the LED of the unit's slot index + 1.
+int BRENEBoxUnitLedDiskStatusControl(BRENEBoxHandle *h, int state, uint32_t index);
 int BRENEBoxUnitLedDiskStatusAllControl(BRENEBoxHandle *h, int state);
 int BRENEBoxUnitFanControl(BRENEBoxHandle *h, int level);
 int BRENEBoxUnitRedundantPowerStatGet(BRENEBoxHandle *h, uint32_t *pMask);
