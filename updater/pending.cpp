@@ -22,4 +22,3 @@
         return fail;                                                      \
     } while (0)
 
-int UpgradePreCheck() { PENDING(-1); }
