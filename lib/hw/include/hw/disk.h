@@ -153,6 +153,16 @@ int BRENDiskGetAttrStrFromCache(const char *szPath, int kind, char *szBuf, int c
 int BRENDiskCacheIntGet(const char *szPath, const char *szAttr, int32_t *pValue);
 int BRENDiskCacheLongLongGet(const char *szPath, const char *szAttr, int64_t *pValue);
 int BRENDiskCacheStringGet(const char *szPath, const char *szAttr, char *szBuf, int cbBuf);
+// Test overrides of "/tmp/.disk_status_debug", by the disk's serial number:
+// 1 with the value, 0 without override, -1.
+int BRENDiskStatusDebugGet(const char *szPath, const char *szKey, char *szBuf, int32_t cbBuf);
+int BRENDiskStatusDebugTempGet(const char *szPath, int32_t *pValue);
+int BRENDiskStatusDebugUncGet(const char *szPath, int32_t *pValue);
+int BRENDiskStatusDebugLifeGet(const char *szPath, int32_t *pValue);
+int BRENDiskStatusDebugCritGet(const char *szPath, int32_t *pValue);
+int BRENDiskStatusDebugPercUsedGet(const char *szPath, int32_t *pValue);
+int BRENDiskStatusDebugAdvCodeGet(const char *szPath, char *szBuf, int32_t cbBuf);
+int BRENDiskStatusDebugSmartTestGet(const char *szPath, int32_t *pValue);
 int BRENDiskIsBren(const char *szPath);
 int BRENDiskIsSSD(const char *szPath);
 int BRENDiskScsiProtocolGet(const char *szPath);
