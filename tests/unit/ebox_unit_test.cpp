@@ -254,3 +254,46 @@ TEST(EBoxUnitOps, DefaultsWithoutChipOrSlot) {
     EXPECT_EQ(BRENEBoxUnitLedDiskLight(nullptr, 1), 0);
     EXPECT_EQ(BRENEBoxUnitLedDiskLight(&bare, 1), 1);
 }
+
+namespace {
+
+int Refuse(BRENEBoxHandle *) { return 0; }
+
+}  // namespace
+
+TEST(EBoxLog, MessagesOfTheFamily) {
+    using namespace bren::sandbox;
+    if (InSandbox()) {
+        InstallFakes();
+        BRENEBoxHandle h;
+        ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
+        int flag = 0;
+        EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
+        BRENEBoxHandle u;
+        ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(2).c_str(), &u, 2), 1);
+        EXPECT_EQ(BRENEBoxUnitWait(&u), 1);
+        EXPECT_EQ(BRENEBoxUnitSignal(&u), 1);
+        EXPECT_EQ(BRENEBoxUnitLedDiskStatusControl(&u, 4, 12), 0);
+        char buf[32];
+        EXPECT_EQ(BRENEBoxHostInfoDeviceUniqueGet(u.pNext, buf, sizeof buf), 0);  // the empty chip
+        h.Wait = Refuse;
+        uint32_t v = 0;
+        EXPECT_EQ(BRENEBoxGpioInfoGet(4, &h, &v, 1), 0);
+        EXPECT_EQ(BRENEBoxIsCompatible(nullptr), -1);
+        std::free(u.pNext);
+        return;
+    }
+    Root root;
+    Machine(root);
+    Host(root, 5, Info("0x3726", "0", "Avocet", "error_handle=maybe\n"));
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_TRUE(r.HasLog("value of [error_handle] is [maybe]. Not right")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("This function should not be called!!!")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("This function should not be called!!!.")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Failed to get EMID for led index 13")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Failed to get Unique of host 0")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Wait fail")) << r.Describe();
+    EXPECT_TRUE(r.HasLogContaining("ebox/ebox_is_compatible.cpp(")) << r.Describe();
+    EXPECT_TRUE(r.HasLogContaining("): Invalid arguments!")) << r.Describe();
+}
