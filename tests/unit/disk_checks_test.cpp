@@ -279,3 +279,27 @@ SANDBOX_TEST(DiskChecks, AdapterCardSupportWithoutDefaults, [](Root &root) {
     EXPECT_EQ(BRENExternalAdapterCardConf("M2D20", "sup_nvme"), -1);
     EXPECT_NE(access(BREN_ADAPTER_CARDS_RUN, F_OK), 0);
 }
+
+// dm-0 stands on sdb and sdc; sdb is offline, sdc runs.
+SANDBOX_TEST(DiskChecks, RunningWhenAnyPhysicalMemberRuns, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "support_multipath=\"yes\"\nsupportnvme=\"yes\"\n");
+    root.File("/proc/devices", "Block devices:\n  8 sd\n253 device-mapper\n");
+    root.File("/sys/block/dm-0/dev", "253:0\n");
+    root.Directory("/sys/block/dm-0/slaves/sdb");
+    root.Directory("/sys/block/dm-0/slaves/sdc");
+    root.File("/sys/block/sdb/dev", "8:16\n");
+    root.File("/sys/block/sdc/dev", "8:32\n");
+    root.File("/sys/block/sdb/device/state", "offline\n");
+    root.File("/sys/block/sdc/device/state", "running\n");
+    root.File("/sys/block/sdd/dev", "8:48\n");
+    root.File("/sys/block/sdd/device/state", "blocked\n");
+})
+{
+    EXPECT_EQ(BRENDiskIsRunning("/dev/dm-0"), 1);
+    EXPECT_EQ(BRENDiskIsRunning("/dev/sdc"), 1);
+    EXPECT_EQ(BRENDiskIsRunning("/dev/sdb"), 0);
+    EXPECT_EQ(BRENDiskIsRunning("/dev/sdd"), 0);
+    EXPECT_EQ(BRENDiskIsRunning("/dev/sde"), 0);
+    EXPECT_EQ(BRENDiskIsRunning("/dev/nvme0n1"), 1);  // never asked
+    EXPECT_EQ(BRENDiskIsRunning(nullptr), 0);
+}
