@@ -232,3 +232,28 @@ SANDBOX_TEST(SlotModel, BrokenModels, [](Root &root) {
     BLIBCSzListFree(pNodes);
     EXPECT_EQ(BRENIsSystemSlot("sata5"), 0);
 }
+
+SANDBOX_TEST(SlotModel, DamagedModelIsNoModel, [](Root &root) {
+    hwa::Disk(root, "sata5", "pciepath=\"0000:00:01.0/0000:02:00.0\"\nusb_path=\"1-1\"\n");
+    root.File("/var/run/model.dtb", hwa::FixtureModel());
+})
+{
+    std::string blob = hwa::ReadAllFile(BREN_MODEL_DTB);
+    ASSERT_GT(blob.size(), 200u);
+    // Tag and length words of the structure block overwritten, then the file
+    // cut short: neither may be walked.
+    std::string damaged = blob;
+    const uint32_t structOff = fdt_off_dt_struct(blob.data());
+    for (size_t i = structOff + 8; i < structOff + 72 && i < damaged.size(); ++i) damaged[i] = '\xff';
+    for (const std::string &content : {damaged, blob.substr(0, blob.size() - 16)}) {
+        std::ofstream(BREN_MODEL_DTB, std::ios::binary | std::ios::trunc) << content;
+        EXPECT_EQ(BRENIsPcieSlot("sata5"), 0);
+        EXPECT_EQ(BRENSystemSlotCountGet(), -1);
+        SzList *pNodes = nullptr;
+        EXPECT_EQ(BRENFdtNodeList(&pNodes), -1);
+        BLIBCSzListFree(pNodes);
+        USB_SLOT *pUsb = nullptr;
+        EXPECT_EQ(BRENUsbModelSpecGet(&pUsb), -1);
+        BRENUsbSlotListFree(pUsb);
+    }
+}
