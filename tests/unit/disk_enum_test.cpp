@@ -2,6 +2,11 @@
 // a compiled machine model, block information under /sys, an NVMe drive on an
 // M.2 adapter card, and the adapter-card support list.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +63,10 @@ void Machine(Root &root, const char *szCardNvme) {
     SataDisk(root, "sata5", 5, "0000:00:17.0");
     root.File("/sys/block/sata5/device/bren_block_info",
               "pciepath=\"0000:00:17.0\"\nata_port_no=\"5\"\nform_factor=\"satadom\"\n");
+    for (const char *sz : {"nvme0n1", "nvme2n1", "nvme3n1", "nvme4n1"}) {
+        root.File(std::string("/sys/block/") + sz + "/size", "2000409264\n");
+        root.File(std::string("/sys/block/") + sz + "/queue/logical_block_size", "4096\n");
+    }
     hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.0/0000:06:00.0\"\n");
     hwa::Disk(root, "nvme2n1", "pciepath=\"0000:00:1d.4/0000:07:00.0\"\n");
     hwa::Disk(root, "nvme3n1", "pciepath=\"0000:00:1b.4/0000:08:00.0\"\n");
@@ -287,4 +296,190 @@ TEST(DiskEnum, ListKeepsOrderAndFilterReleases) {
     BRENDiskInfoList bare{nullptr, nullptr};
     EXPECT_EQ(BRENDiskBundleBaseFilter(nullptr), 0);
     EXPECT_EQ(BRENDiskBundleBaseFilter(&bare), 1);
+}
+
+namespace {
+
+// Temperatures the sandbox can give: the SCT status of sata1 through a
+// stand-in sg_raw, and every NVMe drive's SMART log through a stand-in nvme
+// tool.  sata2 is not running, so it is never asked.
+void MachineWithTemperatures(Root &root) {
+    Machine(root, "yes");
+    for (const char *sz : {"sata1", "sata3", "sata10", "sata5"}) {
+        root.File(std::string("/sys/block/") + sz + "/device/state", "running\n");
+    }
+    root.File("/sys/block/sata2/device/state", "offline\n");
+    root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
+    root.StandInScript(BREN_SG_RAW, "echo ' c0     00 00 00 00 00 00 00 00  2a 00 00 00 00 00 00 00'\n");
+    std::string log(BREN_NVME_SMART_LOG_SIZE, '\0');
+    log[1] = 0x3E;
+    log[2] = 0x01;
+    root.File("/fixtures/smart.bin", log);
+    root.StandInScript(BREN_NVME_TOOL, "[ \"$1\" = smart-log ] && cat /fixtures/smart.bin\n");
+}
+
+std::vector<std::string> ListNames(const BRENDiskInfoList *pList) {
+    std::vector<std::string> names;
+    for (; pList; pList = pList->pNext) names.emplace_back(pList->pInfo->szName);
+    return names;
+}
+
+const BRENDiskInfo *Find(const BRENDiskInfoList *pList, const char *szName) {
+    for (; pList; pList = pList->pNext) {
+        if (std::strcmp(pList->pInfo->szName, szName) == 0) return pList->pInfo;
+    }
+    return nullptr;
+}
+
+// A process that the cache readers take for the hardware daemon.
+class FakeDaemon {
+public:
+    FakeDaemon() {
+        // The close-on-exec pipe reads end of file once the exec is done.
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl("/bin/sleep", "scemd", "60", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char c;
+        while (read(fds[0], &c, 1) > 0) {
+        }
+        close(fds[0]);
+    }
+    ~FakeDaemon() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+int Enumerate(uint32_t mask, BRENDiskInfoList **ppList, bool cached) {
+    BRENDiskEnumFilter filter{mask};
+    BRENDiskEnumFilter *pFilter = &filter;
+    return cached ? BRENDiskInfoEnum(&pFilter, ppList) : DiskInfoEnum(&pFilter, ppList);
+}
+
+}  // namespace
+
+SANDBOX_TEST(DiskEnum, FreshEnumerationByContainer, MachineWithTemperatures)
+{
+    BRENDiskInfoList *pList = nullptr;
+    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, false), 6);
+    EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1", "sata1", "sata10", "sata2", "sata3"}));
+    EXPECT_EQ(Find(pList, "sata1")->temperature, 42);
+    EXPECT_EQ(Find(pList, "sata2")->temperature, -1);
+    EXPECT_EQ(Find(pList, "nvme3n1")->temperature, 45);
+    EXPECT_EQ(Find(pList, "nvme3n1")->logicalBlockSize, 4096u);
+    EXPECT_EQ(Find(pList, "sata10")->loc.slot, 10);
+    BRENDiskInfoListFree(pList);
+
+    pList = nullptr;
+    ASSERT_EQ(Enumerate(BREN_CONTAINER_SYSTEM | BREN_CONTAINER_CACHE, &pList, false), 2);
+    // The fixed order: SSD cache before system slots.
+    EXPECT_EQ(ListNames(pList), (Names_t{"nvme2n1", "sata5"}));
+    BRENDiskInfoListFree(pList);
+
+    pList = nullptr;
+    BRENDiskEnumFilter *pNoFilter = nullptr;
+    EXPECT_EQ(DiskInfoEnum(&pNoFilter, &pList), 8);
+    BRENDiskInfoListFree(pList);
+    EXPECT_EQ(DiskInfoEnum(nullptr, nullptr), -1);
+
+    // Sleeping disks keep temperature 0.
+    pList = nullptr;
+    BRENDiskHibernationOpts opts{1, nullptr, nullptr};
+    ASSERT_EQ(BRENDiskInfoEnumByPort(&pList, BREN_PORT_INTERNAL, &opts), 6);
+    EXPECT_EQ(Find(pList, "sata1")->temperature, 0);
+    BRENDiskInfoListFree(pList);
+}
+
+SANDBOX_TEST(DiskEnum, ChassisWithoutDisksFailsTheEnumeration, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\n");
+    root.Directory("/sys/block");
+})
+{
+    BRENDiskInfoList *pList = nullptr;
+    EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS | BREN_CONTAINER_USB, &pList, false), -1);
+    EXPECT_EQ(pList, nullptr);
+    EXPECT_EQ(Enumerate(BREN_CONTAINER_USB, &pList, false), 0);
+}
+
+SANDBOX_TEST(DiskEnum, UsbStationMayHaveNoChassisDisk, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "usbstation=\"yes\"\n");
+    root.Directory("/sys/block");
+})
+{
+    BRENDiskInfoList *pList = nullptr;
+    EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, false), 0);
+    EXPECT_EQ(pList, nullptr);
+}
+
+SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineWithTemperatures)
+{
+    ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
+    struct stat st;
+    ASSERT_EQ(stat(SZF_ENUM_DETAIL_LIST, &st), 0);
+    EXPECT_EQ(st.st_size, 8 * BREN_ENUM_DETAIL_RECORD_SIZE);
+    EXPECT_NE(access(SZF_ENUM_DETAIL_LIST ".tmp", F_OK), 0);
+    // The disks disappear from sysfs: only the cache still knows them.
+    system("rm -rf /sys/block/sata*");
+    std::ofstream("/tmp/diskerasingpid") << "/dev/sata3=\"" << getpid() << "\"\n";
+
+    BRENDiskInfoList *pList = nullptr;
+    EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 2);  // no daemon: sysfs, NVMe only
+    BRENDiskInfoListFree(pList);
+
+    FakeDaemon daemon;
+    pList = nullptr;
+    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 6);
+    EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1", "sata1", "sata10", "sata2", "sata3"}));
+    const BRENDiskInfo *pSata1 = Find(pList, "sata1");
+    EXPECT_STREQ(pSata1->szPath, "/dev/sata1");
+    EXPECT_STREQ(pSata1->szModel, "WD40EFRX-68N32N0");
+    EXPECT_EQ(pSata1->size, 7814037168ULL * 512);
+    EXPECT_EQ(pSata1->temperature, 42);
+    EXPECT_EQ(pSata1->loc.slot, 1);
+    EXPECT_EQ(pSata1->loc.pcieSlot, -1);
+    EXPECT_EQ(pSata1->loc.container, 1);
+    EXPECT_EQ(pSata1->logicalBlockSize, 512u);
+    EXPECT_EQ(pSata1->erasing, 0);
+    EXPECT_EQ(Find(pList, "sata3")->erasing, 1);  // computed again on reading
+    EXPECT_EQ(Find(pList, "nvme0n1")->loc.pcieSlot, 0);
+    BRENDiskInfoListFree(pList);
+
+    // No cached disk of that container: a fresh enumeration (which finds none).
+    pList = nullptr;
+    EXPECT_EQ(Enumerate(BREN_CONTAINER_USB, &pList, true), 0);
+
+    // A torn last record is not read.
+    truncate(SZF_ENUM_DETAIL_LIST, 3 * BREN_ENUM_DETAIL_RECORD_SIZE - 5);
+    pList = nullptr;
+    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 2);
+    EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1"}));
+    BRENDiskInfoListFree(pList);
+
+    // Shorter than one record: fresh.
+    truncate(SZF_ENUM_DETAIL_LIST, BREN_ENUM_DETAIL_RECORD_SIZE - 1);
+    pList = nullptr;
+    EXPECT_EQ(Enumerate(BREN_CONTAINER_SYSTEM, &pList, true), 0);
+    EXPECT_EQ(BRENDiskInfoEnum(nullptr, nullptr), -1);
+}
+
+SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
+{
+    std::ofstream("/tmp/victim") << "keep\n";
+    ASSERT_EQ(symlink("/tmp/victim", SZF_ENUM_DETAIL_LIST ".tmp"), 0);
+    ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
+    std::ifstream in("/tmp/victim");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep\n");
+    struct stat st;
+    ASSERT_EQ(lstat(SZF_ENUM_DETAIL_LIST, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
 }
