@@ -33,6 +33,9 @@ void MultipathDisks(Root &root) {
     root.File("/sys/block/sdb/dev", "8:16\n");
     root.File("/sys/block/sdc/dev", "8:32\n");
     hwa::Disk(root, "sdb", "pciepath=\"0000:00:12.0\"\nata_port_no=\"2\"\n");
+    // A multipath device has one or two paths, never three.
+    root.File("/sys/block/dm-2/dev", "253:2\n");
+    for (const char *slave : {"sdb", "sdc", "sdd"}) root.Directory(std::string("/sys/block/dm-2/slaves/") + slave);
 }
 
 }  // namespace
@@ -145,6 +148,10 @@ SANDBOX_TEST(BlockDevice, MultipathResolvesToBottomDisks, MultipathDisks)
     std::vector<std::string> slaves = Items(pList);
     std::sort(slaves.begin(), slaves.end());
     EXPECT_EQ(slaves, (std::vector<std::string>{"sdb", "sdc"}));
+    BLIBCSzListFree(pList);
+
+    pList = nullptr;
+    EXPECT_EQ(BRENDiskDMSlavesGet("dm-2", &pList), -1);
     BLIBCSzListFree(pList);
 
     pList = nullptr;
