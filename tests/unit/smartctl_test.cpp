@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "../../lib/hw/smartctl/smartctl_internal.h"
+#include "core/util.h"
+#include "hw/smartctl.h"
+
+namespace {
+
+using bren::smartctl::AtaIdentifyParse;
+
+// An ATA string field as the drive stores it: bytes of each word swapped.
+void AtaStringPut(unsigned char *p, const std::string &text, size_t size) {
+    std::string padded = text;
+    padded.resize(size, ' ');
+    for (size_t i = 0; i < size; i += 2) {
+        p[i] = static_cast<unsigned char>(padded[i + 1]);
+        p[i + 1] = static_cast<unsigned char>(padded[i]);
+    }
+}
+
+struct Identify {
+    unsigned char sector[512] = {};
+    Identify(const std::string &serial, const std::string &firm) {
+        AtaStringPut(sector + 20, serial, 20);
+        AtaStringPut(sector + 46, firm, 8);
+    }
+    void Sign(bool goodSum) {
+        sector[510] = 0xA5;
+        sector[511] = 0;
+        sector[511] = static_cast<unsigned char>(-BRENSmartChecksumGet(sector) + (goodSum ? 0 : 1));
+    }
+};
+
+TEST(SmartIdentify, DecodesSerialAndFirmwareAndChecksSignedSectors) {
+    Identify id("  WD-AB 12 ", "82.00A8");
+    char firm[32], serial[64];
+    // Without the signature byte the sum is not checked.
+    id.sector[100] = 0x17;
+    ASSERT_EQ(AtaIdentifyParse(id.sector, firm, sizeof firm, serial, sizeof serial), 0);
+    EXPECT_STREQ(serial, "WD-AB 12");
+    EXPECT_STREQ(firm, "82.00A8");
+
+    id.Sign(true);
+    EXPECT_EQ(AtaIdentifyParse(id.sector, firm, sizeof firm, serial, sizeof serial), 0);
+    id.Sign(false);
+    EXPECT_EQ(AtaIdentifyParse(id.sector, firm, sizeof firm, serial, sizeof serial), -1);
+
+    Identify blank("", "");
+    ASSERT_EQ(AtaIdentifyParse(blank.sector, firm, sizeof firm, serial, sizeof serial), 0);
+    EXPECT_STREQ(serial, "");
+    EXPECT_STREQ(firm, "");
+}
+
+TEST(SmartIdentify, SerialFixupTrimsAndJoinsWithUnderscores) {
+    char serial[32] = "  WD AB  12 X ";
+    bren::smartctl::SerialFixup(serial, sizeof serial);
+    EXPECT_STREQ(serial, "WD_AB__12_X");
+}
+
+TEST(SmartIdentify, ScsiSerialCutAtPageLengthAndRevisionOfFourBytes) {
+    unsigned char page[512] = {};
+    page[1] = 0x80;
+    page[3] = 6;
+    std::memcpy(page + 4, "ZA12B3EXTRA", 11);
+    char serial[64];
+    bren::smartctl::ScsiSerialParse(page, serial, sizeof serial);
+    EXPECT_STREQ(serial, "ZA12B3");
+
+    unsigned char inq[512] = {};
+    std::memcpy(inq + 8, "VENDOR  PRODUCT         ", 24);
+    std::memcpy(inq + 32, "SN04rest", 8);
+    char firm[32];
+    bren::smartctl::ScsiFirmParse(inq, firm, sizeof firm);
+    EXPECT_STREQ(firm, "SN04");
+}
+
+TEST(SmartAttr, TemperaturesUseTheFirstRawByteOthersAll48Bits) {
+    struct Case {
+        unsigned char id;
+        unsigned char raw[6];
+        long long value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {194, {0x28, 0x00, 0x14, 0x00, 0x3C, 0x00}, 40, "40"},
+        {190, {0x21, 0x11, 0x22, 0x33, 0x44, 0x55}, 33, "33"},
+        {9, {0x28, 0x00, 0x14, 0x00, 0x00, 0x00}, 0x140028, "1310760"},
+        {5, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFFFFFFLL, "281474976710655"},
+    };
+    for (const Case &c : cases) {
+        unsigned char attr[12] = {c.id, 0x32, 0x00, 100, 100};
+        std::memcpy(attr + 5, c.raw, 6);
+        char text[BREN_SMART_RAW_TEXT_SIZE];
+        EXPECT_EQ(BRENSmartAttrRawValueParse(text, attr), c.value) << int(c.id);
+        EXPECT_STREQ(text, c.text) << int(c.id);
+    }
+    unsigned char attr[12] = {};
+    char text[BREN_SMART_RAW_TEXT_SIZE];
+    EXPECT_EQ(BRENSmartAttrRawValueParse(nullptr, attr), -1);
+    EXPECT_EQ(BRENSmartAttrRawValueParse(text, nullptr), -1);
+}
+
+TEST(SmartChecksum, EightBitSumWraps) {
+    unsigned char sector[512] = {};
+    for (int i = 0; i < 512; ++i) sector[i] = static_cast<unsigned char>(i);
+    EXPECT_EQ(BRENSmartChecksumGet(sector), static_cast<unsigned char>(512 * 511 / 2));
+}
+
+TEST(SmartInterfaces, EncodingsAndFailuresOnANonDevice) {
+    bren::smartctl::AtaCmd cmd;
+    ASSERT_TRUE(bren::smartctl::AtaCmdFor(BREN_SMART_CMD_READ_THRESHOLDS, &cmd));
+    uint8_t cdb[16];
+    bren::smartctl::SatCdbBuild(cmd, cdb);
+    EXPECT_EQ(cdb[0], 0x85);
+    EXPECT_EQ(cdb[4], 0xD1);
+    EXPECT_EQ(cdb[10], 0x4F);
+    EXPECT_EQ(cdb[12], 0xC2);
+    EXPECT_EQ(cdb[14], 0xB0);
+    EXPECT_FALSE(bren::smartctl::AtaCmdFor(99, &cmd));
+
+    // A character device that knows none of the drive ioctls.
+    bren::UniqueFd fd(open("/dev/null", O_RDONLY));
+    ASSERT_TRUE(fd);
+    char buf[512];
+    EXPECT_EQ(BRENAtaCommandInterface(fd.get(), BREN_SMART_CMD_IDENTIFY, buf), -1);
+    EXPECT_EQ(BRENSatCommandInterface(fd.get(), BREN_SMART_CMD_IDENTIFY, buf), -1);
+    EXPECT_EQ(BRENSatCommandInterface(fd.get(), 42, buf), -1);
+    EXPECT_EQ(BRENMarvellCommandInterface(fd.get(), BREN_SMART_CMD_IDENTIFY, buf), -1);
+    EXPECT_EQ(BRENScsiCommandInterface(fd.get(), BREN_SCSI_CMD_INQUIRY, buf), -1);
+    EXPECT_EQ(BRENScsiCommandInterface(fd.get(), 23, buf), -1);
+    EXPECT_EQ(BRENScsiCommandInterface(fd.get(), 25, buf), -1);
+}
+
+}  // namespace
