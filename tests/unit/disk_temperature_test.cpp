@@ -1,0 +1,187 @@
+// The temperature reader's order of sources, the disk-status overrides, the
+// serial-mask repair and the SCT support probe, with stand-in tools.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "hw/disk.h"
+#include "hw/nvme.h"
+#include "sandbox.h"
+
+using namespace bren::sandbox;
+
+namespace {
+
+std::string IdentifyPage(const std::string &serial) {
+    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    page.replace(4, serial.size(), serial);
+    page.replace(64, 8, "1.0     ");
+    return page;
+}
+
+std::string SmartLog(uint16_t kelvin) {
+    std::string log(BREN_NVME_SMART_LOG_SIZE, '\0');
+    log[1] = static_cast<char>(kelvin & 0xff);
+    log[2] = static_cast<char>(kelvin >> 8);
+    return log;
+}
+
+// nvme0n1 and nvme1n1 answer their own identify pages; both report 318 K.
+void NvmeDrives(Root &root, const char *szConf) {
+    root.File("/etc.defaults/breninfo.conf", szConf);
+    root.File("/fixtures/id0.bin", IdentifyPage("S4EVNX0N1234567890AB"));
+    root.File("/fixtures/id1.bin", IdentifyPage("S4EVNX0N0000000000ZZ"));
+    root.File("/fixtures/smart.bin", SmartLog(318));
+    root.StandInScript(BREN_NVME_TOOL,
+                       "n=${3#/dev/nvme}; n=${n%n1}\n"
+                       "case \"$1\" in --id-ctrl) cat /fixtures/id$n.bin;; smart-log) cat /fixtures/smart.bin;; esac\n");
+    root.File(BREN_DISK_STATUS_DEBUG_FILE,
+              "[S4EVNX0N1234567890AB]\ntemp=250\nsmart_test=none\nadv_code=abc\nunc=12\nlife=x\n"
+              "crit=99999999999\n[other]\nsmart_test=done\n");
+}
+
+void DebugPlatform(Root &root) {
+    NvmeDrives(root, "supportnvme=\"yes\"\nsupport_disk_status_debug=\"yes\"\n");
+}
+
+void PlainPlatform(Root &root) {
+    NvmeDrives(root, "supportnvme=\"yes\"\n");
+}
+
+}  // namespace
+
+SANDBOX_TEST(DiskTemperature, OverridesBySerialNumber, DebugPlatform)
+{
+    int32_t value = -7;
+    ASSERT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), 1);
+    EXPECT_EQ(value, 250);
+    ASSERT_EQ(BRENDiskStatusDebugSmartTestGet("/dev/nvme0n1", &value), 1);
+    EXPECT_EQ(value, 6);
+    ASSERT_EQ(BRENDiskStatusDebugUncGet("/dev/nvme0n1", &value), 1);
+    EXPECT_EQ(value, 12);
+    char code[8];
+    ASSERT_EQ(BRENDiskStatusDebugAdvCodeGet("/dev/nvme0n1", code, sizeof code), 1);
+    EXPECT_STREQ(code, "abc");
+    // Values that are not numbers in range are no override.
+    value = -7;
+    EXPECT_EQ(BRENDiskStatusDebugLifeGet("/dev/nvme0n1", &value), 0);
+    EXPECT_EQ(BRENDiskStatusDebugCritGet("/dev/nvme0n1", &value), 0);
+    EXPECT_EQ(BRENDiskStatusDebugPercUsedGet("/dev/nvme0n1", &value), 0);
+    EXPECT_EQ(value, -7);
+    // A drive without a section of its own.
+    EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme1n1", &value), 0);
+    // The identify page cannot be read: a failure, not "no override".
+    EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme5n1", &value), -1);
+    EXPECT_EQ(BRENDiskStatusDebugTempGet(nullptr, &value), -1);
+    char buf[4];
+    EXPECT_EQ(BRENDiskStatusDebugGet("/dev/nvme0n1", "temp", buf, 0), -1);
+}
+
+SANDBOX_TEST(DiskTemperature, UnknownSmartTestResultStoresZero, [](Root &root) {
+    DebugPlatform(root);
+    root.File(BREN_DISK_STATUS_DEBUG_FILE, "[S4EVNX0N1234567890AB]\nsmart_test=done\n");
+})
+{
+    int32_t value = -7;
+    EXPECT_EQ(BRENDiskStatusDebugSmartTestGet("/dev/nvme0n1", &value), 0);
+    EXPECT_EQ(value, 0);
+}
+
+SANDBOX_TEST(DiskTemperature, FirstSourceWinsAndHotReadingsAreZero, DebugPlatform)
+{
+    // The override of 250 is out of range: reported as 0.
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 0);
+    // No override: the SMART log, 318 K.
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme1n1"), 45);
+    // An erasing drive is not asked.
+    std::ofstream("/tmp/diskerasingpid") << "/dev/nvme1n1=\"" << getpid() << "\"\n";
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme1n1"), -1);
+    EXPECT_EQ(BRENDiskTemperatureGet(nullptr), -1);
+}
+
+SANDBOX_TEST(DiskTemperature, OverridesOnlyOnDebugPlatforms, PlainPlatform)
+{
+    int32_t value = -7;
+    EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), 0);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 45);
+}
+
+SANDBOX_TEST(DiskTemperature, SctComesBeforeTheProtocolAndASleepingDiskIsLeftAlone, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\n");
+    root.File("/sys/block/sata1/device/state", "running\n");
+    root.File("/sys/block/sata2/device/state", "offline\n");
+    root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
+    root.File("/run/brenstorage/disks/sata2/sct_cmd_support", "1\n");
+    root.StandInScript(BREN_SG_RAW, "echo ' c0     00 00 00 00 00 00 00 00  25 00 00 00 00 00 00 00'\n");
+})
+{
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), 37);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata2"), -1);
+    EXPECT_EQ(access("/standin-log/sg_raw.log", F_OK), 0);
+    std::ifstream in("/standin-log/sg_raw.log");
+    int calls = 0;
+    for (std::string line; std::getline(in, line);) ++calls;
+    EXPECT_EQ(calls, 1);  // the offline disk was never sent a command
+}
+
+namespace {
+
+// sata1..sata4 are rotational; sata3 is a solid-state drive.  The maker's
+// drives: sata2, sata3, sata4.  The storage tool writes the attribute only
+// for sata2.
+void MaskSerialDisks(Root &root) {
+    root.File("/run/brenstorage/disks/sata1/mask_serial", "1\n");
+    root.File("/run/brenstorage/disks/sata5/mask_serial", "0\n");
+    for (const char *sz : {"sata2", "sata3", "sata4"}) {
+        root.File(std::string("/run/brenstorage/disks/") + sz + "/vendor", "Brenmoor");
+        root.File(std::string("/sys/block/") + sz + "/queue/rotational", "1\n");
+    }
+    root.File("/sys/block/sata3/queue/rotational", "0\n");
+    root.StandInScript(BREN_STORAGE_TOOL,
+                       "[ \"$1 $3\" = \"--reset-disk-attr serial-mask\" ] || exit 1\n"
+                       "[ \"$2\" = sata2 ] && echo 1 > /run/brenstorage/disks/$2/mask_serial\nexit 0\n");
+}
+
+}  // namespace
+
+SANDBOX_TEST(DiskTemperature, SerialMaskIsRepairedForTheMakersRotationalDrives, MaskSerialDisks)
+{
+    EXPECT_EQ(BRENDiskIsMaskSerial("/dev/sata1"), 1);
+    EXPECT_EQ(BRENDiskIsMaskSerial("/dev/sata5"), 0);
+    EXPECT_EQ(BRENDiskIsMaskSerial("/dev/sata2"), 1);  // written by the tool
+    EXPECT_EQ(BRENDiskIsMaskSerial("/dev/sata4"), 0);  // the tool wrote nothing
+    EXPECT_EQ(BRENDiskIsMaskSerial("/dev/sata3"), 0);  // an SSD is not repaired
+    EXPECT_EQ(BRENDiskIsMaskSerial(nullptr), 0);
+    std::ifstream in("/standin-log/brenstorage.log");
+    int calls = 0;
+    for (std::string line; std::getline(in, line);) ++calls;
+    EXPECT_EQ(calls, 2);  // sata2 and sata4
+    EXPECT_EQ(BRENDiskIsBren("/dev/sata2"), 1);
+    EXPECT_EQ(BRENDiskIsBren(nullptr), -1);
+}
+
+SANDBOX_TEST(DiskTemperature, SctProbeReadsIdentifyWord206, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "support_sct_cmd=\"yes\"\nsupportsas=\"no\"\n");
+    root.StandInScript(BREN_SG_SAT_IDENTIFY,
+                       "case \"$1\" in /dev/sata1) w=003d;; *) w=003c;; esac\n"
+                       "echo ' c8     0000 0000 0000 0000 0000 0000 ffff 0000'\n"
+                       "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
+                       "echo ' 00     0040 3fff c837 0010 0000 0000 003f 0000'\n"
+                       "echo \" c8     0000 0000 0000 0000 0000 0000 $w 0000\"\n");
+})
+{
+    EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata1"), 1);
+    EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata2"), 0);
+    EXPECT_EQ(BRENDiskSctCmdSupportProbe(nullptr), 0);
+}
+
+SANDBOX_TEST(DiskTemperature, SctProbeNeedsThePlatformKey, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "support_sct_cmd=\"no\"\n");
+    root.StandInScript(BREN_SG_SAT_IDENTIFY, "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
+                                             "echo ' c8     0000 0000 0000 0000 0000 0000 0001 0000'\n");
+})
+{
+    EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata1"), 0);
+}
