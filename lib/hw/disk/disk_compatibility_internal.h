@@ -1,0 +1,18 @@
+// Shared steps of the compatibility lookups.
+#pragma once
+
+struct json_object;
+
+namespace bren::compat {
+
+// The entry of szModel in the "disk_compatbility_info" object: the key
+// equal to it, else the first key (in file order) that matches it as an
+// extended expression ignoring case; null when none.
+json_object *ModelEntryFind(json_object *pInfo, const char *szModel);
+
+// The status of a model and firmware in a loaded database, steps after the
+// disk's facts are known: the firmware entry, its time line and the maker's
+// own "not_support".  0 when there is no answer.
+int StatusFromDb(json_object *pInfo, const char *szModel, const char *szFirm, const char *szVersion, bool isBren);
+
+}  // namespace bren::compat

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <json-c/json.h>
+#include <regex.h>
+
+#include <fstream>
+#include <string>
+
+#include "../../lib/hw/disk/disk_compatibility_internal.h"
+#include "hw/disk_compatibility.h"
+#include "sandbox.h"
+
+using namespace bren::sandbox;
+
+namespace {
+
+struct Json {
+    json_object *p;
+    explicit Json(const char *text) : p(json_tokener_parse(text)) {}
+    ~Json() { json_object_put(p); }
+};
+
+const char kTimeline[] = R"({
+  "vks_ver": ["42218.0", "64570.0"],
+  "compatibility_interval": [{"compatibility": "support"}, {"compatibility": "unverified"},
+                             {"compatibility": "not_support"}]})";
+
+TEST(DiskCompatTimeline, BuildFallsIntoTheIntervalOfItsTags) {
+    Json fw(kTimeline);
+    ASSERT_TRUE(fw.p);
+    const struct {
+        const char *version;
+        int32_t status;
+    } cases[] = {
+        {"100.0", 1}, {"42217.9", 1}, {"42218.0", 2}, {"50000.5", 2}, {"64570.0", 3}, {"99999.0", 3}, {"junk", 1},
+    };
+    for (const auto &c : cases) {
+        int32_t status = -7;
+        ASSERT_EQ(BRENDiskCompatibilityTimelineGet(fw.p, c.version, &status), 0) << c.version;
+        EXPECT_EQ(status, c.status) << c.version;
+    }
+}
+
+TEST(DiskCompatTimeline, BadShapesFailOrGiveNoVerdict) {
+    int32_t status = -7;
+    Json three(R"({"vks_ver": ["1.0","2.0","3.0"], "compatibility_interval": [{},{},{}]})");
+    EXPECT_EQ(BRENDiskCompatibilityTimelineGet(three.p, "2.0", &status), -1);
+    Json none(R"({"fw_buildnumber": 3})");
+    EXPECT_EQ(BRENDiskCompatibilityTimelineGet(none.p, "2.0", &status), -1);
+    Json notArray(R"({"vks_ver": "1.0", "compatibility_interval": [{"compatibility": "support"}]})");
+    ASSERT_EQ(BRENDiskCompatibilityTimelineGet(notArray.p, "2.0", &status), 0);
+    EXPECT_EQ(status, 1);
+    Json noWord(R"({"vks_ver": ["1.0"], "compatibility_interval": [{"x": 1}, {"compatibility": "maybe"}]})");
+    ASSERT_EQ(BRENDiskCompatibilityTimelineGet(noWord.p, "0.5", &status), 0);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(BRENDiskCompatibilityTimelineGet(noWord.p, "5.0", &status), 0);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(BRENDiskCompatibilityTimelineGet(nullptr, "5.0", &status), -1);
+    EXPECT_EQ(BRENDiskCompatibilityTimelineGet(noWord.p, nullptr, &status), -1);
+}
+
+const char kInfo[] = R"({
+  "HAT5300-8T": {
+    "SC60": {"vks_ver": ["42218.0"], "compatibility_interval": [{"compatibility": "support"},
+                                                                 {"compatibility": "not_support"}]},
+    "default": {"vks_ver": [], "compatibility_interval": [{"compatibility": "support"}]}},
+  "ST[0-9]+NM": {
+    "default": {"vks_ver": [], "compatibility_interval": [{"compatibility": "unverified"}]}},
+  "st4000": {
+    "default": {"vks_ver": [], "compatibility_interval": [{"compatibility": "not_support"}]}},
+  "NoDefault": {"X1": {"vks_ver": [], "compatibility_interval": [{"compatibility": "support"}]}},
+  "NullFw": {"default": null}})";
+
+TEST(DiskCompatLookup, ModelAndFirmwareEntries) {
+    Json info(kInfo);
+    ASSERT_TRUE(info.p);
+    using bren::compat::StatusFromDb;
+    EXPECT_EQ(StatusFromDb(info.p, "HAT5300-8T", "SC60", "40000.0", false), 1);
+    EXPECT_EQ(StatusFromDb(info.p, "HAT5300-8T", "SC60", "42218.0", false), 3);
+    EXPECT_EQ(StatusFromDb(info.p, "HAT5300-8T", "SC60", "42218.0", true), 5);
+    EXPECT_EQ(StatusFromDb(info.p, "HAT5300-8T", "SC61", "42218.0", true), 1);
+    // The first key that matches as a pattern, ignoring case, wins.
+    EXPECT_EQ(StatusFromDb(info.p, "st4000NM0035", "TN02", "1.0", false), 2);
+    EXPECT_EQ(StatusFromDb(info.p, "ST4000VN008", "SC60", "1.0", false), 3);
+    EXPECT_EQ(StatusFromDb(info.p, "Unlisted", "1", "1.0", false), 2);
+    EXPECT_EQ(StatusFromDb(info.p, "NoDefault", "X2", "1.0", false), 0);
+    EXPECT_EQ(StatusFromDb(info.p, "NoDefault", "X1", "1.0", false), 1);
+    EXPECT_EQ(StatusFromDb(info.p, "NullFw", "X1", "1.0", false), 0);
+}
+
+TEST(DiskCompatRegex, FlagsAndWholeMatch) {
+    EXPECT_EQ(BRENRegexMatch("ST4000NM", "st[0-9]+", REG_EXTENDED | REG_ICASE, 0, 0), 1);
+    EXPECT_EQ(BRENRegexMatch("ST4000NM", "st[0-9]+", REG_EXTENDED, 0, 0), 0);
+    EXPECT_EQ(BRENRegexMatch("ST4000NM", "ST[0-9]+", REG_EXTENDED, 0, 1), 0);
+    EXPECT_EQ(BRENRegexMatch("ST4000NM", "ST[0-9]+NM", REG_EXTENDED, 0, 1), 1);
+    EXPECT_EQ(BRENRegexMatch("ST4000NM", "(", REG_EXTENDED, 0, 0), 0);
+    EXPECT_EQ(BRENRegexMatch(nullptr, "x", REG_EXTENDED, 0, 0), 0);
+}
+
+std::string Fixture(const char *name, const char *text) {
+    const std::string path = std::string(BREN_TEST_BINARY_DIR) + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(DiskCompatLatest, LargestFirmwareBuildWithItsImage) {
+    const std::string db = Fixture("compat_latest.db", R"({"disk_compatbility_info": {
+      "HAT3300": {
+        "default": {"fw_buildnumber": 999, "firm_bin": "d.bin"},
+        "SC60": {"fw_buildnumber": 5, "firm_bin": "sc60.bin"},
+        "SC70": {"fw_buildnumber": 9, "firm_bin": "sc70.bin"},
+        "SC71": {"fw_buildnumber": 9, "firm_bin": "sc71.bin"},
+        "SC80": {"firm_bin": "sc80.bin"}},
+      "NOBIN": {"A1": {"fw_buildnumber": 1}},
+      "NONE": {"default": {"fw_buildnumber": 1}}}})");
+    BRENDiskLatestFirmware out;
+    ASSERT_EQ(BRENDiskCompatibilityLatestFirmwareGet(db.c_str(), "HAT3300", &out), 1);
+    EXPECT_STREQ(out.szFirmware, "SC70");
+    EXPECT_STREQ(out.szFirmBin, "sc70.bin");
+    EXPECT_EQ(out.buildNumber, 9);
+    EXPECT_EQ(out.reserved1, 0);
+    EXPECT_EQ(BRENDiskCompatibilityLatestFirmwareGet(db.c_str(), "NOBIN", &out), -1);
+    EXPECT_EQ(BRENDiskCompatibilityLatestFirmwareGet(db.c_str(), "NONE", &out), 0);
+    EXPECT_EQ(BRENDiskCompatibilityLatestFirmwareGet(db.c_str(), "OTHER", &out), 0);
+
+    const std::string bad = Fixture("compat_bad.db", R"({"disk_compatbility_info": {"HAT3300": )");
+    EXPECT_EQ(BRENDiskCompatibilityLatestFirmwareGet(bad.c_str(), "HAT3300", &out), -1);
+    const std::string noInfo = Fixture("compat_noinfo.db", R"({"disk_compatibility_info": {}})");
+    EXPECT_EQ(BRENDiskCompatibilityLatestFirmwareGet(noInfo.c_str(), "HAT3300", &out), -1);
+    const std::string array = Fixture("compat_array.db", "[1, 2]");
+    EXPECT_EQ(BRENDiskCompatibilityLatestFirmwareGet(array.c_str(), "HAT3300", &out), -1);
+    EXPECT_EQ(BRENDiskCompatibilityLatestFirmwareGet("/nonexistent/x.db", "HAT3300", &out), -1);
+}
+
+SANDBOX_TEST(DiskCompatBuild, ReadsBaseAndNano, [](Root &root) {
+    root.File("/etc.defaults/VERSION", "base=\"64570\"\nnano=\"3\"\nbuildnumber=\"64570\"\n");
+})
+{
+    int base = -1, nano = -1;
+    ASSERT_EQ(BRENVKSBuildGet(&base, &nano), 0);
+    EXPECT_EQ(base, 64570);
+    EXPECT_EQ(nano, 3);
+    EXPECT_EQ(BRENVKSBuildGet(nullptr, &nano), -1);
+}
+
+SANDBOX_TEST(DiskCompatBuild, MissingNanoFails, [](Root &root) {
+    root.File("/etc.defaults/VERSION", "base=\"abc\"\n");
+})
+{
+    int base = -1, nano = -1;
+    EXPECT_EQ(BRENVKSBuildGet(&base, &nano), -1);
+}
+
+SANDBOX_TEST(DiskCompatBuild, UnscannableBaseGivesZero, [](Root &root) {
+    root.File("/etc.defaults/VERSION", "base=\"abc\"\nnano=\"x\"\n");
+})
+{
+    int base = -1, nano = -1;
+    ASSERT_EQ(BRENVKSBuildGet(&base, &nano), 0);
+    EXPECT_EQ(base, 0);
+    EXPECT_EQ(nano, 0);
+}
+
+}  // namespace
