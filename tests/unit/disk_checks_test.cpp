@@ -2,6 +2,7 @@
 // drivers and the adapter-card support list, on fixture /sys, /run and /tmp
 // files inside a sandbox root.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -302,4 +303,17 @@ SANDBOX_TEST(DiskChecks, RunningWhenAnyPhysicalMemberRuns, [](Root &root) {
     EXPECT_EQ(BRENDiskIsRunning("/dev/sde"), 0);
     EXPECT_EQ(BRENDiskIsRunning("/dev/nvme0n1"), 1);  // never asked
     EXPECT_EQ(BRENDiskIsRunning(nullptr), 0);
+}
+
+SANDBOX_TEST(DiskChecks, BiosDeviceOpensReadWrite, [](Root &root) { root.File(BREN_BIOS_DEVICE, ""); })
+{
+    const int fd = BRENBiosOpen();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_ACCMODE, O_RDWR);
+    close(fd);
+}
+
+SANDBOX_TEST(DiskChecks, NoBiosDevice, [](Root &) {})
+{
+    EXPECT_EQ(BRENBiosOpen(), -1);
 }

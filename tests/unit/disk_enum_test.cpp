@@ -483,3 +483,45 @@ SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
     ASSERT_EQ(lstat(SZF_ENUM_DETAIL_LIST, &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
+
+// sata7 sits in bay 5 of the unit behind external port 1.  The unit's name
+// cannot be read here (the platform device does not answer), so the host
+// locator falls back to the unit's index.
+SANDBOX_TEST(DiskEnum, ExpansionUnitDisk, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\n");
+    root.File("/var/run/model.dtb", hwa::CompileDts(R"(/dts-v1/;
+/ {
+	internal_slot@1 { ahci { pcie_root = "0000:00:12.0"; ata_port = <1>; }; };
+	esata_port@1 { ahci { pcie_root = "0000:00:14.0"; ata_port = <1>; }; };
+	KX1211 { pmp_slot@5 { libata { EMID = <0>; pmp_link = <4>; }; }; };
+};
+)"));
+    hwa::Disk(root, "sata7",
+              "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"4\"\n"
+              "unique=\"KX1211\"\n");
+})
+{
+    EXPECT_EQ(BRENExternalDiskPortCheck("/dev/sata7"), BREN_PORT_EUNIT);
+    BRENDiskLocation loc{};
+    ASSERT_EQ(BRENDiskPathParse("/dev/sata7p2", &loc), 0);
+    EXPECT_EQ(loc.slot, 5);
+    EXPECT_EQ(loc.container, static_cast<int32_t>(BREN_CONTAINER_EBOX));
+    EXPECT_EQ(loc.unit, 1);
+    EXPECT_EQ(loc.partition, 2);
+    EXPECT_EQ(loc.pcieSlot, -1);
+    char buf[32] = "";
+    ASSERT_EQ(BRENDiskLocateHostGet("/dev/sata7", buf, sizeof buf, 0), 0);
+    EXPECT_STREQ(buf, "Enclosure-1");
+}
+
+SANDBOX_TEST(DiskEnum, RecordWithTemperature, MachineWithTemperatures)
+{
+    BRENDiskInfo *pInfo = nullptr;
+    ASSERT_EQ(BRENDiskInfoGetWithTemperature("/dev/sata1", &pInfo), 1);
+    EXPECT_EQ(pInfo->temperature, 42);
+    EXPECT_EQ(pInfo->loc.slot, 1);
+    BRENDiskInfoFree(pInfo);
+    pInfo = nullptr;
+    EXPECT_EQ(BRENDiskInfoGetWithTemperature("/dev/sdz", &pInfo), -1);
+    EXPECT_EQ(pInfo, nullptr);
+}
