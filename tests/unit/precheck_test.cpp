@@ -1,0 +1,104 @@
+// The pre-upgrade check in-process: the expansion-unit step (whose chips
+// are simulated), the template filling of the release's texts and the
+// database move.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/file.h"
+#include "ebox_fixture.h"
+#include "precheck/precheck.h"
+#include "precheck/precheck_internal.h"
+#include "updater.h"
+
+using namespace ebox_test;
+using bren::sandbox::Root;
+using updater::precheck::TemplateFill;
+
+namespace {
+
+// Heads of units on the machine's two external connectors.
+const std::string kOnPort1 = "pciepath=0000:00:14.0\nport_no=1\nerror_handle=no\nsata_host=ata3\n";
+const std::string kOnPort0 = "pciepath=0000:00:15.0\nsata_host=ata5\nerror_handle=no\n";
+
+void Patch(Root &root) {
+    root.File("/etc.defaults/VERSION", "majorversion=\"7\"\nminorversion=\"1\"\nbuildphase=\"0\"\n"
+                                       "productversion=\"7.1\"\nbuildnumber=\"23000\"\n");
+    root.File("/etc.defaults/breninfo.conf", "unique=\"bren_x86_ds\"\nos_name=\"VKS\"\n");
+    root.File("/patch/VERSION", "unique=\"bren_x86_ds\"\nmajorversion=\"7\"\nminorversion=\"2\"\nbuildphase=\"0\"\n"
+                                "productversion=\"7.2\"\nbuildnumber=\"23100\"\nextractsize=\"10\"\n"
+                                "packageextractsize=\"10\"\nindexdbextractsize=\"1\"\nbrenhdpackimgextractsize=\"1\"\n");
+    root.File("/patch/texts/enu/strings", "incompatible_eunit=\"unit %s is not supported\"\n"
+                                          "must_read_description_short=\"read\"\n");
+    Bios(root);
+    root.File("/var/run/model.dtb", Model());
+    Disk(root, "sata1", UnitDisk(0, 0));
+    Disk(root, "sata2", UnitDisk(0, 1));
+}
+
+std::string Result(const char *szKey) {
+    char buf[512] = "";
+    BLIBCFileGetKeyValue("/tmp/customized_reason", szKey, buf, sizeof buf, 0);
+    return buf;
+}
+
+void RunCheck() {
+    InstallFakes();
+    std::snprintf(g_szProgramPath, sizeof g_szProgramPath, "%s", "/patch/updater");
+    std::snprintf(g_szLang, sizeof g_szLang, "%s", "enu");
+}
+
+}  // namespace
+
+// Siskin is not a node of the machine model: the unit blocks the upgrade.
+SANDBOX_TEST(PreCheckEBox, UnitUnknownToTheModelBlocks, [](Root &root) {
+    Patch(root);
+    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
+    Host(root, 10, Info("0x9705", "0", "Siskin", kOnPort0));
+}) {
+    RunCheck();
+    EXPECT_EQ(UpgradePreCheck(), 62);
+    EXPECT_EQ(Result("can_continue"), "no");
+    EXPECT_EQ(Result("reason"), "unit Siskin is not supported");
+}
+
+SANDBOX_TEST(PreCheckEBox, KnownUnitsPass, [](Root &root) {
+    Patch(root);
+    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
+    // A unit without a model is skipped, not blocked.
+    Host(root, 10, Info("0x9705", "0", "", kOnPort0));
+}) {
+    RunCheck();
+    EXPECT_EQ(UpgradePreCheck(), 0);
+    EXPECT_EQ(Result("can_continue"), "yes");
+    EXPECT_EQ(Result("leading_note"), "read");
+}
+
+TEST(PreCheckText, TemplatesTakeTheirValuesInOrderAndNothingElse)
+{
+    struct Case {
+        const char *tmpl;
+        std::string want;
+    } cases[] = {
+        {"video on %s needs %s", "video on A needs B"},
+        {"%s%s%s", "AB"},                    // more places than values
+        {"100%% sure %n %x %d", "100%% sure %n %x %d"},  // other conversions are text
+        {"ends in %", "ends in %"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TemplateFill(c.tmpl, {"A", "B"}, 512), c.want) << c.tmpl;
+    }
+    EXPECT_EQ(TemplateFill("%s-tail", {"abcdef"}, 5), "abcd");
+}
+
+SANDBOX_TEST(PreCheckFileMove, MovesAndReportsFailure, [](Root &root) {
+    root.File("/data/a", "text\n");
+}) {
+    EXPECT_EQ(FileMove("/data/a", "/data/b"), 0);
+    EXPECT_EQ(BLIBCFileIsRegular("/data/a"), 0);
+    EXPECT_EQ(BLIBCFileIsRegular("/data/b"), 1);
+    EXPECT_EQ(FileMove("/data/a", "/data/c"), -1);
+}
