@@ -1,0 +1,156 @@
+#include "drive_bundle/drive_bundle_internal.h"
+
+#include <fcntl.h>
+#include <json-c/json.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/log.h"
+#include "core/util.h"
+#include "hw/disk.h"
+
+namespace bren::bundle {
+
+int KindDrop(BRENDiskInfoList *pNode, int kind) {
+    const char *szPath = pNode->pInfo->szPath;
+    if (kind == BREN_DRIVE_BUNDLE_SSD) {
+        const int rc = BRENSsdBundleIsBundleSsd(szPath);
+        if (rc < 0) BLOG_ERR("Failed to check if %s is bundle ssd", szPath);
+        return rc == 1 ? 0 : 1;
+    }
+    if (kind == BREN_DRIVE_BUNDLE_BREN) {
+        const int rc = BRENDiskIsBren(szPath);
+        if (rc < 0) BLOG_ERR("Failed to check if %s is bundle drive", szPath);
+        return rc == 1 ? 0 : 1;
+    }
+    return 0;
+}
+
+namespace {
+
+json_object *LoadNoFollow(const char *szPath) {
+    bren::UniqueFd fd(bren::OpenRegularNoFollow(szPath, O_RDONLY));
+    if (!fd) return nullptr;
+    return json_object_from_fd(fd.get());
+}
+
+// The copy in /tmp is written by root: never through a link, and only
+// complete (a failed write leaves no partial copy behind).
+bool CopyWrite(json_object *pRoot, const char *szCopy) {
+    const char *szText = json_object_to_json_string_ext(pRoot, JSON_C_TO_STRING_PLAIN);
+    if (!szText) return false;
+    bren::UniqueFd fd(bren::CreateFreshNoFollow(szCopy, O_WRONLY, 0644));
+    if (!fd) return false;
+    if (!bren::WriteAll(fd.get(), szText, std::strlen(szText)) || fsync(fd.get()) != 0) {
+        fd.reset();
+        unlink(szCopy);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+json_object *DbEntryLoad(const char *szModel, const char *szCopy, const char *szDb) {
+    struct stat st;
+    const bool haveCopy = lstat(szCopy, &st) == 0 && S_ISREG(st.st_mode);
+    const char *szFrom = haveCopy ? szCopy : szDb;
+    json_object *pRoot = haveCopy ? LoadNoFollow(szCopy) : json_object_from_file(szDb);
+    if (!pRoot || !json_object_is_type(pRoot, json_type_object)) {
+        BLOG_ERR("Failed to load DB %s", szFrom);
+        if (pRoot) json_object_put(pRoot);
+        return nullptr;
+    }
+    if (!haveCopy && !CopyWrite(pRoot, szCopy)) BLOG_ERR("Failed to write db to %s", szCopy);
+    json_object *pEntry = nullptr;
+    if (!json_object_object_get_ex(pRoot, szModel, &pEntry) || !pEntry) {
+        BLOG_ERR("%s not exits in cache and disk", szModel);
+        json_object_put(pRoot);
+        return nullptr;
+    }
+    json_object_get(pEntry);
+    json_object_put(pRoot);
+    return pEntry;
+}
+
+namespace {
+
+bool IntGet(json_object *pObj, const char *szKey, int32_t *pValue, const char *szWhere) {
+    json_object *pVal = nullptr;
+    if (!json_object_object_get_ex(pObj, szKey, &pVal) || !pVal) {
+        BLOG_ERR("Failed to get %s in %s", szKey, szWhere);
+        return false;
+    }
+    *pValue = json_object_get_int(pVal);
+    return true;
+}
+
+bool SmartAttrsBuild(json_object *pEntry, BRENDriveAttribute *pAttr) {
+    json_object *pArr = nullptr;
+    if (!json_object_object_get_ex(pEntry, "bundle_smart_attrs", &pArr) ||
+        !json_object_is_type(pArr, json_type_array)) {
+        BLOG_ERR("Failed to get %s from db", "bundle_smart_attrs");
+        return false;
+    }
+    const size_t n = json_object_array_length(pArr);
+    if (n == 0) return true;
+    pAttr->pSmartAttrs = static_cast<BRENDriveSmartAttr *>(std::calloc(n, sizeof(BRENDriveSmartAttr)));
+    if (!pAttr->pSmartAttrs) {
+        BLOG_ERR("Failed to calloc %zu", n * sizeof(BRENDriveSmartAttr));
+        return false;
+    }
+    pAttr->cSmartAttrs = static_cast<int32_t>(n);
+    for (size_t i = 0; i < n; ++i) {
+        json_object *pItem = json_object_array_get_idx(pArr, i);
+        json_object *pId = nullptr;
+        json_object *pMask = nullptr;
+        json_object *pShift = nullptr;
+        if (!json_object_object_get_ex(pItem, "id", &pId) || !pId) {
+            BLOG_ERR("Failed to get %s", "id");
+            return false;
+        }
+        if (!json_object_object_get_ex(pItem, "mask", &pMask) || !pMask) {
+            BLOG_ERR("Failed to get %s", "mask");
+            return false;
+        }
+        if (!json_object_object_get_ex(pItem, "shift", &pShift) || !pShift) {
+            BLOG_ERR("Failed to get %s", "shift");
+            return false;
+        }
+        pAttr->pSmartAttrs[i].id = json_object_get_int(pId);
+        const char *szMask = json_object_get_string(pMask);
+        pAttr->pSmartAttrs[i].mask = szMask ? std::strtoul(szMask, nullptr, 0) : 0;
+        pAttr->pSmartAttrs[i].shift = json_object_get_int(pShift);
+    }
+    return true;
+}
+
+}  // namespace
+
+BRENDriveAttribute *AttributeBuild(json_object *pEntry, const char *szDevice) {
+    auto *pAttr = static_cast<BRENDriveAttribute *>(std::calloc(1, sizeof(BRENDriveAttribute)));
+    if (!pAttr) {
+        BLOG_ERR("calloc failed to alloc %zu", sizeof(BRENDriveAttribute));
+        return nullptr;
+    }
+    const bool ok = json_object_is_type(pEntry, json_type_object) &&
+                    IntGet(pEntry, "is_bundle", &pAttr->isBundle, szDevice) &&
+                    IntGet(pEntry, "bundle_reserve_1", &pAttr->bundleReserve1, szDevice) &&
+                    IntGet(pEntry, "bad_block_cnt_thr", &pAttr->badBlockCntThr, szDevice) &&
+                    SmartAttrsBuild(pEntry, pAttr) &&
+                    IntGet(pEntry, "avg_erase_count", &pAttr->avgEraseCount, szDevice) &&
+                    IntGet(pEntry, "power_on_hour", &pAttr->powerOnHour, szDevice) &&
+                    IntGet(pEntry, "later_bad_block_count", &pAttr->laterBadBlockCount, szDevice);
+    if (!ok) {
+        BRENDriveAttributeFree(pAttr);
+        return nullptr;
+    }
+    return pAttr;
+}
+
+}  // namespace bren::bundle

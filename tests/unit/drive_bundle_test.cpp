@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <json-c/json.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../../lib/hw/drive_bundle/drive_bundle_internal.h"
+#include "hw/drive_bundle.h"
+
+namespace {
+
+const char kDb[] = R"({
+  "BRN-SSD-400": {"is_bundle": 1, "bundle_reserve_1": 7, "bad_block_cnt_thr": 80,
+                  "bundle_smart_attrs": [{"id": 231, "mask": "0xFF00", "shift": 8},
+                                         {"id": 233, "mask": "255", "shift": 0}],
+                  "avg_erase_count": 3000, "power_on_hour": 43800, "later_bad_block_count": 12},
+  "NO-SHIFT": {"is_bundle": 0, "bundle_reserve_1": 0, "bad_block_cnt_thr": 0,
+               "bundle_smart_attrs": [{"id": 1, "mask": "1"}],
+               "avg_erase_count": 0, "power_on_hour": 0, "later_bad_block_count": 0},
+  "NO-POWER": {"is_bundle": 0, "bundle_reserve_1": 0, "bad_block_cnt_thr": 0, "bundle_smart_attrs": [],
+               "avg_erase_count": 0, "later_bad_block_count": 0}})";
+
+struct Dir {
+    std::string path;
+    Dir() {
+        char tmpl[512];
+        std::snprintf(tmpl, sizeof tmpl, "%s/drive_bundle_XXXXXX", BREN_TEST_BINARY_DIR);
+        path = mkdtemp(tmpl);
+    }
+    ~Dir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string Write(const char *name, const std::string &text) const {
+        const std::string p = path + "/" + name;
+        std::ofstream(p) << text;
+        return p;
+    }
+};
+
+std::string Read(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(DriveAttributeDb, LoadsFromTheDatabaseAndKeepsACopy) {
+    Dir d;
+    const std::string db = d.Write("drive_attribute.db", kDb);
+    const std::string copy = d.path + "/copy.db";
+    json_object *pEntry = bren::bundle::DbEntryLoad("BRN-SSD-400", copy.c_str(), db.c_str());
+    ASSERT_TRUE(pEntry);
+    json_object_put(pEntry);
+    ASSERT_NE(Read(copy).find("BRN-SSD-400"), std::string::npos);
+
+    // The copy is read first from then on.
+    d.Write("copy.db", R"({"ONLY-IN-COPY": {}})");
+    pEntry = bren::bundle::DbEntryLoad("ONLY-IN-COPY", copy.c_str(), db.c_str());
+    EXPECT_TRUE(pEntry);
+    json_object_put(pEntry);
+    EXPECT_FALSE(bren::bundle::DbEntryLoad("BRN-SSD-400", copy.c_str(), db.c_str()));
+}
+
+TEST(DriveAttributeDb, CopyNeverWrittenThroughALink) {
+    Dir d;
+    const std::string db = d.Write("drive_attribute.db", kDb);
+    const std::string victim = d.Write("victim", "keep");
+    const std::string copy = d.path + "/copy.db";
+    ASSERT_EQ(symlink(victim.c_str(), copy.c_str()), 0);
+    json_object *pEntry = bren::bundle::DbEntryLoad("BRN-SSD-400", copy.c_str(), db.c_str());
+    ASSERT_TRUE(pEntry);
+    json_object_put(pEntry);
+    EXPECT_EQ(Read(victim), "keep");
+    struct stat st;
+    ASSERT_EQ(lstat(copy.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST(DriveAttributeDb, MalformedOrMissingDatabaseGivesNoEntry) {
+    Dir d;
+    const std::string copy = d.path + "/copy.db";
+    const std::string bad = d.Write("bad.db", R"({"BRN-SSD-400": {"is_bundle": )");
+    EXPECT_FALSE(bren::bundle::DbEntryLoad("BRN-SSD-400", copy.c_str(), bad.c_str()));
+    const std::string arr = d.Write("arr.db", "[1]");
+    EXPECT_FALSE(bren::bundle::DbEntryLoad("BRN-SSD-400", copy.c_str(), arr.c_str()));
+    EXPECT_FALSE(bren::bundle::DbEntryLoad("BRN-SSD-400", copy.c_str(), (d.path + "/none").c_str()));
+    EXPECT_EQ(access(copy.c_str(), F_OK), -1);
+}
+
+TEST(DriveAttribute, RecordFromTheModelEntry) {
+    json_object *pRoot = json_tokener_parse(kDb);
+    ASSERT_TRUE(pRoot);
+    json_object *pEntry = json_object_object_get(pRoot, "BRN-SSD-400");
+    BRENDriveAttribute *pAttr = bren::bundle::AttributeBuild(pEntry, "/dev/sata1");
+    ASSERT_TRUE(pAttr);
+    EXPECT_EQ(pAttr->isBundle, 1);
+    EXPECT_EQ(pAttr->bundleReserve1, 7);
+    EXPECT_EQ(pAttr->badBlockCntThr, 80);
+    ASSERT_EQ(pAttr->cSmartAttrs, 2);
+    EXPECT_EQ(pAttr->pSmartAttrs[0].id, 231);
+    EXPECT_EQ(pAttr->pSmartAttrs[0].mask, 0xFF00UL);
+    EXPECT_EQ(pAttr->pSmartAttrs[0].shift, 8);
+    EXPECT_EQ(pAttr->pSmartAttrs[1].mask, 255UL);
+    EXPECT_EQ(pAttr->avgEraseCount, 3000);
+    EXPECT_EQ(pAttr->powerOnHour, 43800);
+    EXPECT_EQ(pAttr->laterBadBlockCount, 12);
+    BRENDriveAttributeFree(pAttr);
+
+    EXPECT_FALSE(bren::bundle::AttributeBuild(json_object_object_get(pRoot, "NO-SHIFT"), "/dev/sata1"));
+    EXPECT_FALSE(bren::bundle::AttributeBuild(json_object_object_get(pRoot, "NO-POWER"), "/dev/sata1"));
+    json_object_put(pRoot);
+    BRENDriveAttributeFree(nullptr);
+}
+
+TEST(DriveBundle, KindsOtherThanSsdAndMakerKeepEveryDisk) {
+    BRENDiskInfo info{};
+    std::snprintf(info.szPath, sizeof info.szPath, "/dev/sata9");
+    BRENDiskInfoList node{&info, nullptr};
+    EXPECT_EQ(bren::bundle::KindDrop(&node, 2), 0);
+    EXPECT_EQ(bren::bundle::KindDrop(&node, 0), 0);
+    EXPECT_EQ(BRENDriveBundleDiskEnum(nullptr, 3), -1);
+}
+
+}  // namespace
