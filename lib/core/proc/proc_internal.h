@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -47,5 +48,20 @@ void StdioToDevNull();
 // The execv vector: path, the arguments up to the null pointer, null.
 // Empty when it cannot be allocated.
 std::vector<char *> BuildArgv(const char *szPath, va_list ap);
+
+// One read or write, tried up to three times while interrupted; the
+// caller's errno is left as it was.
+template <typename Io>
+ssize_t RetryInterrupted(Io io) {
+    int savedErrno = errno;
+    ssize_t n = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        errno = 0;
+        n = io();
+        if (n != -1 || errno != EINTR) break;
+    }
+    errno = savedErrno;
+    return n;
+}
 
 }  // namespace bren::proc

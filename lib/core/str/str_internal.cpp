@@ -1,6 +1,7 @@
 #include "str/str_internal.h"
 
 #include <cstring>
+#include <string>
 
 namespace bren::str {
 
@@ -33,6 +34,22 @@ int TrimInto(char *szText, char *szDest, const char *szSet, bool unquote) {
     std::memmove(out, begin, len);
     out[len] = '\0';
     return static_cast<int>(len);
+}
+
+}  // namespace bren::str
+
+namespace bren::str {
+
+int PushFields(const char *szText, const char *szSep, SzList **ppList,
+               char *(*split)(char **, const char *)) {
+    std::string copy(szText);
+    char *cursor = copy.data();
+    int count = 0;
+    while (char *field = split(&cursor, szSep)) {
+        if (BLIBCSzListPush(ppList, field) < 0) return -1;
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace bren::str

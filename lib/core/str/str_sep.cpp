@@ -1,10 +1,10 @@
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "core/error.h"
 #include "core/list.h"
 #include "core/str.h"
+#include "str/str_internal.h"
 
 int BLIBCStrSep(const char *szText, const char *szSep, SzList **ppList) {
     if (!szText || !szSep || !ppList || !*ppList) {
@@ -12,14 +12,7 @@ int BLIBCStrSep(const char *szText, const char *szSep, SzList **ppList) {
         return -1;
     }
     try {
-        std::string copy(szText);
-        char *cursor = copy.data();
-        int count = 0;
-        while (char *field = strsep(&cursor, szSep)) {
-            if (BLIBCSzListPush(ppList, field) < 0) return -1;
-            ++count;
-        }
-        return count;
+        return bren::str::PushFields(szText, szSep, ppList, strsep);
     } catch (const std::bad_alloc &) {
         BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);
         return -1;
