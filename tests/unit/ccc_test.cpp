@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_util.h"
 #include "ha/ccc.h"
 #include "sandbox.h"
 
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
+using bren::test::ReadAll;
 
 namespace {
 
@@ -27,13 +29,6 @@ void WriteFile(const std::string &path, const std::string &text) {
     std::ofstream out(path, std::ios::trunc);
     out << text;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 void Remove(const std::string &path) { std::remove(path.c_str()); }
@@ -206,7 +201,7 @@ TEST(CccSoftCheck, Table)
         for (const auto &c : cases) {
             Apply(c.state);
             EXPECT_EQ(CCCUpgradePreSoftCheck(), c.result) << "row " << row;
-            EXPECT_EQ(ReadFile("/tmp/ran"), c.ran) << "row " << row;
+            EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
             ++row;
         }
         return;
@@ -250,7 +245,7 @@ TEST(CccHardCheck, Table)
         for (const auto &c : cases) {
             Apply(c.state);
             EXPECT_EQ(CCCUpgradePreHardCheck(), c.result) << "row " << row;
-            EXPECT_EQ(ReadFile("/tmp/ran"), c.ran) << "row " << row;
+            EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
             ++row;
         }
         return;
@@ -297,7 +292,7 @@ TEST(CccPrepare, PreparerSearchOrderAndGuests)
             ToolPresent(CCC_PREPARER_SYSTEM, c.sysPrep);
             ToolPresent(CCC_PREPARER_PKG, c.pkgPrep);
             EXPECT_EQ(CCCUpgradePrepare(), c.result) << "row " << row;
-            EXPECT_EQ(ReadFile("/tmp/ran"), c.ran) << "row " << row;
+            EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
             ++row;
         }
         // The preparer's own answer is passed on.
@@ -305,13 +300,13 @@ TEST(CccPrepare, PreparerSearchOrderAndGuests)
         ToolPresent(CCC_PREPARER_SYSTEM, true);
         ExitCode("sysprep", "", 3);
         EXPECT_EQ(CCCUpgradePrepare(), 3);
-        EXPECT_EQ(ReadFile("/tmp/ran"), "tool --cluster-size\nsysprep \n");
+        EXPECT_EQ(ReadAll("/tmp/ran"), "tool --cluster-size\nsysprep \n");
 
         // A guest tool that is missing does not change the answer.
         Apply({.build = "23527"});
         ToolPresent(CCC_GUEST_TOOL, false);
         EXPECT_EQ(CCCUpgradePrepare(), 0);
-        EXPECT_EQ(ReadFile("/tmp/ran"), "");
+        EXPECT_EQ(ReadAll("/tmp/ran"), "");
         return;
     }
     Root root;
@@ -335,7 +330,7 @@ TEST(CccRollback, OnlyTheStartCounts)
         ClearRuns();
         ExitCode("tool", "--vks-upgrade-prepare-rollback", 5);
         EXPECT_EQ(CCCUpgradePrepareRollback(), 0);
-        EXPECT_EQ(ReadFile("/tmp/ran"), "tool --vks-upgrade-prepare-rollback\n");
+        EXPECT_EQ(ReadAll("/tmp/ran"), "tool --vks-upgrade-prepare-rollback\n");
         ToolPresent(CCC_TOOL, false);
         EXPECT_EQ(CCCUpgradePrepareRollback(), -1);
         return;

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "../../lib/core/lib/cksum/cksum_internal.h"
+#include "../support/test_util.h"
 #include "core/cksum.h"
 #include "sandbox.h"
 
 using namespace bren::sandbox;
+using bren::test::ReadAll;
 
 namespace {
 
@@ -26,13 +28,6 @@ void WriteFile(const std::string &path, const std::string &content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 // What the release tools write for dir/file: the cksum line with the name the
@@ -321,12 +316,12 @@ SANDBOX_TEST(CksumCheck, PlantedTemporaryFileIsNeitherFollowedNorTrusted, [](Roo
     MakeReleaseDir(kDir);
     WriteFile(std::string(kDir) + "/checksum.bren", MakeLine(kDir, "zImage").Text());
     EXPECT_EQ(BLIBCCksumCheck(kDir), 0);
-    EXPECT_EQ(ReadFile("/etc/victim"), "precious\n");
+    EXPECT_EQ(ReadAll("/etc/victim"), "precious\n");
     struct stat st;
     ASSERT_EQ(lstat("/tmp/cksum.tmp", &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     // The file is left in place, holding the tool's line for the entry.
-    EXPECT_EQ(ReadFile("/tmp/cksum.tmp").find(MakeLine(kDir, "zImage").crc + " 19 "), 0u);
+    EXPECT_EQ(ReadAll("/tmp/cksum.tmp").find(MakeLine(kDir, "zImage").crc + " 19 "), 0u);
 }
 
 SANDBOX_TEST(CksumTmpMatch, FirstTwoFieldsOfTheFirstLine)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_util.h"
 #include "closing/closing.h"
 #include "core/cksum.h"
 #include "sandbox.h"
@@ -27,21 +28,12 @@ using bren::sandbox::Root;
 using bren::sandbox::RunResult;
 using Strings = std::vector<std::string>;
 
+using bren::test::ReadAll;
+using bren::test::Exists;
+
 namespace {
 
-std::string Read(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void Write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
-
-bool Exists(const std::string &path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
 
 std::string Scratch(const std::string &name) {
     std::string dir = std::string(BREN_TEST_BINARY_DIR) + "/closing-" + name;
@@ -120,7 +112,7 @@ void ChecksumListWrite(const Strings &names) {
         ASSERT_TRUE(p && std::fgets(line, sizeof line, p)) << name;
         ::pclose(p);
         line[std::strcspn(line, "\n")] = '\0';
-        const std::string data = Read(std::string(kPatch) + "/" + name);
+        const std::string data = ReadAll(std::string(kPatch) + "/" + name);
         int sum = 0;
         for (size_t i = 0; i < 4 && i < data.size(); ++i) sum += static_cast<unsigned char>(data[i]);
         list += std::string(line) + " " + std::to_string(data.size()) + " " + std::to_string(sum) + "\n";
@@ -141,7 +133,7 @@ void MigrationPatchMake() {
 }
 
 bool Mounted(const char *szPoint) {
-    return Read("/proc/self/mounts").find(std::string(" ") + szPoint + " ") != std::string::npos;
+    return ReadAll("/proc/self/mounts").find(std::string(" ") + szPoint + " ") != std::string::npos;
 }
 
 // Mounts the system device again to look at what the backup left.
@@ -170,10 +162,10 @@ TEST(MigrationBackup, CopiesWithChecksumsAndUnmounts) {
         ASSERT_EQ(::stat(MIGRATION_RECOVER_LIST, &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
         Inspect([] {
-            EXPECT_EQ(Read(std::string(kDest) + "/zImage"), "kernel image bytes");
-            EXPECT_EQ(Read(std::string(kDest) + "/sas_fw_upgrade_tool/tool"), "sas tool");
+            EXPECT_EQ(ReadAll(std::string(kDest) + "/zImage"), "kernel image bytes");
+            EXPECT_EQ(ReadAll(std::string(kDest) + "/sas_fw_upgrade_tool/tool"), "sas tool");
             EXPECT_FALSE(Exists(std::string(kDest) + "/hda1.tgz"));
-            const std::string list = Read(std::string(kDest) + "/checksum.bren");
+            const std::string list = ReadAll(std::string(kDest) + "/checksum.bren");
             EXPECT_EQ(list.find("hda1.tgz"), std::string::npos) << list;
             EXPECT_NE(list.find(" rd.gz "), std::string::npos) << list;
             struct stat st;
@@ -218,7 +210,7 @@ TEST(MigrationBackup, FailuresAndTheirMessages) {
     if (InSandbox()) {
         MigrationPatchMake();
         if (std::getenv("NO_CHECKSUM_LINE")) {
-            std::string list = Read("checksum.bren");
+            std::string list = ReadAll("checksum.bren");
             size_t at = list.find(" rd.gz ");
             size_t begin = list.rfind('\n', at);
             begin = begin == std::string::npos ? 0 : begin + 1;
@@ -417,7 +409,7 @@ SANDBOX_TEST(SasToolCopy, ReplacesTheVolumesTool) {
     ::mkdir("/volume2/sas_fw_upgrade_tool", 0755);
     Write("/volume2/sas_fw_upgrade_tool/old", "old");
     SasToolCopy("/volume1/upd@te", "/volume2");
-    EXPECT_EQ(Read("/volume2/sas_fw_upgrade_tool/new"), "new");
+    EXPECT_EQ(ReadAll("/volume2/sas_fw_upgrade_tool/new"), "new");
     EXPECT_FALSE(Exists("/volume2/sas_fw_upgrade_tool/old"));
     // The patch keeps its copy.
     EXPECT_TRUE(Exists("/volume1/upd@te/sas_fw_upgrade_tool/new"));

@@ -6,16 +6,12 @@
 #include <sstream>
 #include <thread>
 
+#include "../support/test_util.h"
 #include "core/error.h"
 
-namespace {
+using bren::test::ReadAll;
 
-std::string ReadAll(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+namespace {
 
 class ErrorLogTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/test_util.h"
 #include "core/error.h"
 #include "core/hash.h"
 #include "ha/conf.h"
@@ -22,20 +23,10 @@ using bren::sandbox::ExpectInnerPassed;
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunOptions;
+using bren::test::ReadAll;
+using bren::test::WriteFile;
 
 namespace {
-
-void Write(const std::string &path, const std::string &text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::trunc) << text;
-}
-
-std::string Read(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool Exists(const char *path) { return std::filesystem::exists(path); }
 
@@ -101,12 +92,12 @@ TEST(HaConf, KeyNames) {
 SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
     ASSERT_FALSE(Exists(HA_CONF_CACHE));
     EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");
-    EXPECT_EQ(Read(HA_CONF_CACHE), "host0=nodeA\n");
+    EXPECT_EQ(ReadAll(HA_CONF_CACHE), "host0=nodeA\n");
 
     {
         std::string text = kPair;
         text.replace(text.find("nodeA"), 5, "moved");
-        Write(HA_CONF_MASTER, text);
+        WriteFile(HA_CONF_MASTER, text);
     }
     EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");  // still the cached value
 
@@ -121,14 +112,14 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
 
     // The cluster key is read from the master only, never cached.
     EXPECT_EQ(Value(HA_CONF_COROSYNC_KEY), "s3cr3t");
-    EXPECT_EQ(Read(HA_CONF_CACHE).find("corosync_key"), std::string::npos);
+    EXPECT_EQ(ReadAll(HA_CONF_CACHE).find("corosync_key"), std::string::npos);
 
     // A write goes to the master and the cache.
     ASSERT_EQ(HAConfSetValue(HA_CONF_HOST0, 0, "nodeC"), 0);
     EXPECT_EQ(Value(HA_CONF_HOST0), "nodeC");
-    EXPECT_NE(Read(HA_CONF_MASTER).find("host0=\"nodeC\"\n"), std::string::npos);
-    EXPECT_NE(Read(HA_CONF_CACHE).find("host0=\"nodeC\"\n"), std::string::npos);
-    EXPECT_NE(Read(HA_CONF_MASTER).find("# written by the package\n"), std::string::npos);
+    EXPECT_NE(ReadAll(HA_CONF_MASTER).find("host0=\"nodeC\"\n"), std::string::npos);
+    EXPECT_NE(ReadAll(HA_CONF_CACHE).find("host0=\"nodeC\"\n"), std::string::npos);
+    EXPECT_NE(ReadAll(HA_CONF_MASTER).find("# written by the package\n"), std::string::npos);
 
     // Staged keys go to the master at once and the cache is dropped.
     SzHash *hash = BLIBCSzHashAlloc(1024);
@@ -141,7 +132,7 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
     EXPECT_EQ(HAConfHashCommit(hash), 0);
     BLIBCSzHashFree(hash);
     EXPECT_FALSE(Exists(HA_CONF_CACHE));
-    EXPECT_NE(Read(HA_CONF_MASTER).find("ha_ip2=\"10.1.1.1\"\n"), std::string::npos);
+    EXPECT_NE(ReadAll(HA_CONF_MASTER).find("ha_ip2=\"10.1.1.1\"\n"), std::string::npos);
     EXPECT_EQ(Value(HA_CONF_HOST1), "nodeD");
 
     // Cut to the caller's buffer; a value of 1024 bytes or more fails.
@@ -158,7 +149,7 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
     hash = BLIBCSzHashAlloc(1024);
     EXPECT_EQ(HAConfHashSet(&hash, HA_CONF_HA_MODEL, "x\rhost0=evil", 0), -1);
     BLIBCSzHashFree(hash);
-    EXPECT_EQ(Read(HA_CONF_MASTER).find("evil"), std::string::npos);
+    EXPECT_EQ(ReadAll(HA_CONF_MASTER).find("evil"), std::string::npos);
 
     EXPECT_EQ(Value(HA_CONF_PING_SERV_IP), "<fail>");
     char buf[8];
@@ -168,7 +159,7 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
 
     // Without host0 no virtual type resolves.
     ::unlink(HA_CONF_CACHE);
-    Write(HA_CONF_MASTER, "host1=\"nodeB\"\n");
+    WriteFile(HA_CONF_MASTER, "host1=\"nodeB\"\n");
     EXPECT_EQ(HAConfGetHostDirection(), -1);
     EXPECT_EQ(Value(HA_CONF_LOCAL_HOST), "<fail>");
     EXPECT_EQ(HAConfSetValue(HA_CONF_REMOTE_HOST, 0, ""), -1);
@@ -192,7 +183,7 @@ TEST(HaConf, LoadSaveRestore) {
         std::memset(info.sn1, 'Z', sizeof info.sn1);  // no terminator of its own
         std::snprintf(info.corosync_key, sizeof info.corosync_key, "changed");
         ASSERT_EQ(HAConfSave(&info), 0);
-        const std::string saved = Read(HA_CONF_MASTER);
+        const std::string saved = ReadAll(HA_CONF_MASTER);
         EXPECT_NE(saved.find("# written by the package\n"), std::string::npos);
         EXPECT_NE(saved.find("unrelated=\"kept\"\n"), std::string::npos);
         EXPECT_NE(saved.find("ha_ip11=\"10.9.9.9\"\n"), std::string::npos);
@@ -210,17 +201,17 @@ TEST(HaConf, LoadSaveRestore) {
         EXPECT_EQ(HAConfSave(nullptr), -1);
 
         // Without the package's copy every value is blanked, every key kept.
-        Write(HA_CONF_CACHE, "host0=cached\n");
+        WriteFile(HA_CONF_CACHE, "host0=cached\n");
         ASSERT_EQ(HAConfRestore(), 0);
-        const std::string blank = Read(HA_CONF_MASTER);
+        const std::string blank = ReadAll(HA_CONF_MASTER);
         EXPECT_NE(blank.find("host0=\"\"\n"), std::string::npos);
         EXPECT_NE(blank.find("unrelated=\"\"\n"), std::string::npos);
         EXPECT_EQ(blank.find("nodeA"), std::string::npos);
 
-        Write(HA_PKG_CONF, "host0=\"pkg\"\n");
+        WriteFile(HA_PKG_CONF, "host0=\"pkg\"\n");
         ASSERT_EQ(HAConfRestore(), 0);
-        EXPECT_EQ(Read(HA_CONF_MASTER), "host0=\"pkg\"\n");
-        EXPECT_EQ(Read(HA_CONF_CACHE), "host0=cached\n");
+        EXPECT_EQ(ReadAll(HA_CONF_MASTER), "host0=\"pkg\"\n");
+        EXPECT_EQ(ReadAll(HA_CONF_CACHE), "host0=cached\n");
 
         ::unlink(HA_CONF_MASTER);
         ::unlink(HA_PKG_CONF);
@@ -303,10 +294,10 @@ SANDBOX_TEST(HaConf, InterfaceSettings, Interfaces) {
     ASSERT_EQ(HAConfSetIf("eth1", "1.1.1.1", "255.0.0.0", 0), 0);
     EXPECT_EQ(Value(HA_CONF_HA_IF_ENABLED, 1), "false");
     EXPECT_EQ(Value(HA_CONF_HA_IP, 1), "10.2.0.1");
-    EXPECT_EQ(Read("/tmp/agent"), "stop /var/packages/HighAvailability/target/lib/ocf flag\n"
+    EXPECT_EQ(ReadAll("/tmp/agent"), "stop /var/packages/HighAvailability/target/lib/ocf flag\n"
                                   "start /var/packages/HighAvailability/target/lib/ocf flag\n");
     EXPECT_FALSE(Exists("/tmp/ha/skip_change_ha_hostname"));
-    EXPECT_EQ(Read("/tmp/ip.managed"), "true\n");
+    EXPECT_EQ(ReadAll("/tmp/ip.managed"), "true\n");
 
     ::unlink("/tmp/agent");
     ASSERT_EQ(HAConfSetIf("bond2", "10.4.0.1", "255.255.255.0", 1), 0);
@@ -317,10 +308,10 @@ SANDBOX_TEST(HaConf, InterfaceSettings, Interfaces) {
 
     // A failed stop: no start, the address stays unmanaged, the flag goes.
     ::unlink("/tmp/agent");
-    Write("/tmp/agent.fail.stop", "");
+    WriteFile("/tmp/agent.fail.stop", "");
     EXPECT_EQ(HAConfSetIf("eth1", "1.1.1.1", "255.0.0.0", 0), -1);
-    EXPECT_EQ(Read("/tmp/agent"), "stop /var/packages/HighAvailability/target/lib/ocf flag\n");
-    EXPECT_EQ(Read("/tmp/ip.managed"), "false\n");
+    EXPECT_EQ(ReadAll("/tmp/agent"), "stop /var/packages/HighAvailability/target/lib/ocf flag\n");
+    EXPECT_EQ(ReadAll("/tmp/ip.managed"), "false\n");
     EXPECT_FALSE(Exists("/tmp/ha/skip_change_ha_hostname"));
 
     EXPECT_EQ(HAConfSetIf("wlan0", "1.1.1.1", "255.0.0.0", 1), -1);
@@ -362,7 +353,7 @@ TEST(HaConf, HostNamesAndMac) {
         EXPECT_EQ(HAConfGetIfMain(buf, sizeof buf), -1);
         EXPECT_EQ(HAConfGetOriginalMac(5, buf, sizeof buf), -1);
 
-        Write(HA_STATE_RUNNING, "");
+        WriteFile(HA_STATE_RUNNING, "");
         ASSERT_EQ(HAConfGetHostname(buf, 64, 1), 0);
         EXPECT_STREQ(buf, "nodeB");
         ASSERT_EQ(HAConfGetHostname(buf, 64, 0), 0);

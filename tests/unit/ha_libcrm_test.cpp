@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_util.h"
 #include "ha/conf.h"
 #include "ha/ha_package.h"
 #include "ha/libcrm.h"
@@ -25,25 +26,15 @@ using bren::sandbox::ExpectInnerPassed;
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
+using bren::test::ReadAll;
+using bren::test::WriteFile;
 
 namespace {
-
-void Write(const std::string &path, const std::string &text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::trunc) << text;
-}
-
-std::string Read(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The recorded calls of one tool (all tools when empty), oldest first.
 std::vector<std::string> Ran(const std::string &tool = "") {
     std::vector<std::string> calls;
-    std::istringstream in(Read("/tmp/ran"));
+    std::istringstream in(ReadAll("/tmp/ran"));
     std::string line;
     while (std::getline(in, line)) {
         if (tool.empty() || line.rfind(tool + "|", 0) == 0) calls.push_back(line);
@@ -112,13 +103,13 @@ void Tools(Root &root) {
 }
 
 void DaemonsUp() {
-    Write(HA_STATE_COROSYNC_PID, std::to_string(::getpid()) + "\n");
-    Write(HA_STATE_PACEMAKER_PID, std::to_string(::getpid()) + "\n");
+    WriteFile(HA_STATE_COROSYNC_PID, std::to_string(::getpid()) + "\n");
+    WriteFile(HA_STATE_PACEMAKER_PID, std::to_string(::getpid()) + "\n");
 }
 
-void RunsOn(const char *resource, const char *hosts) { Write(std::string("/tmp/res/") + resource, hosts); }
+void RunsOn(const char *resource, const char *hosts) { WriteFile(std::string("/tmp/res/") + resource, hosts); }
 
-void Found(const std::string &xpath) { Write("/tmp/cib.found", Read("/tmp/cib.found") + xpath + "\n"); }
+void Found(const std::string &xpath) { WriteFile("/tmp/cib.found", ReadAll("/tmp/cib.found") + xpath + "\n"); }
 
 int Sleeps(const RunResult &run, std::chrono::seconds length) {
     int n = 0;
@@ -196,7 +187,7 @@ TEST(HaLibcrm, Queries) {
         EXPECT_EQ(Count(calls, "cibadmin|--query|--local|--xpath|//node[@id=\"nodeB\"]|"), 2);
 
         // The other server has no host: a pair of one has no constraint.
-        Write(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
+        WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
         ::unlink(HA_CONF_CACHE);
         Forget();
         EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
@@ -229,7 +220,7 @@ TEST(HaLibcrm, ResourceLocation) {
         EXPECT_EQ(HACrmIsResourceRunning("IP"), 0);  // status 234: nowhere, no log
         EXPECT_EQ(HACrmIsResourceOn("nodeA", nullptr), 0);
         EXPECT_EQ(Ran("crm_resource").back(), "crm_resource|--resource|IP|--locate|");
-        Write("/tmp/res.rc", "1");
+        WriteFile("/tmp/res.rc", "1");
         EXPECT_EQ(HACrmIsResourceRunning("DRBD"), 0);
         return;
     }
@@ -263,7 +254,7 @@ TEST(HaLibcrm, Constraints) {
         const auto calls = Ran("cibadmin");
         EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 9);
         EXPECT_EQ(Count(calls, "|--xpath|//rsc_location[@id='RULE_SB_nodeA']|"), 3);
-        EXPECT_EQ(Read("/tmp/cib.found"), "");
+        EXPECT_EQ(ReadAll("/tmp/cib.found"), "");
 
         // A check that never answers: five tries, then the timeout line.
         Forget();
@@ -332,7 +323,7 @@ TEST(HaLibcrm, StandbyAndWaits) {
         // The resources leave after the third standby command.
         RunsOn("DUMMY_START", "nodeB\n");
         RunsOn("DRBD", "nodeB\n");
-        Write("/tmp/crm.hook",
+        WriteFile("/tmp/crm.hook",
               "if [ \"$2\" = standby ]; then n=$(( $(cat /tmp/standby.n 2>/dev/null || echo 0) + 1 ));"
               " echo $n > /tmp/standby.n; [ $n -ge 3 ] && rm -f /tmp/res/*; fi\n");
         EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 1);
@@ -342,7 +333,7 @@ TEST(HaLibcrm, StandbyAndWaits) {
         ::unlink("/tmp/standby.n");
         EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 0);
         EXPECT_EQ(HACrmStandby(0), 0);
-        Write("/tmp/cib.found", "");
+        WriteFile("/tmp/cib.found", "");
 
         // Phase one sees DUMMY_END on this server at once.
         Forget();
@@ -401,15 +392,15 @@ TEST(HaLibcrm, NodeOnline) {
         EXPECT_TRUE(Ran("crm").empty());
         // Offline; online after the first "node online" and still so ten
         // seconds later.
-        Write(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
-        Write("/tmp/crm.hook",
+        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+        WriteFile("/tmp/crm.hook",
               "[ \"$2\" = online ] && printf 'nodeA: ONLINE\\nnodeB: ONLINE\\n' > /tmp/ha/ha_node_status\n");
         EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
         EXPECT_EQ(Ran("crm"), std::vector<std::string>({"crm|-F|node|clearstate|nodeB|", "crm|node|online|nodeB|"}));
         // Never online: four more attempts ten seconds apart.
         Forget();
         ::unlink("/tmp/crm.hook");
-        Write(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
         EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
         EXPECT_EQ(Count(Ran("crm"), "crm|node|online|nodeB|"), 5);
         return;
@@ -421,16 +412,16 @@ TEST(HaLibcrm, NodeOnline) {
 }
 
 SANDBOX_TEST(HaLibcrm, ListNodes, Tools) {
-    Write("/tmp/list", "1084783 nodeA member\n2 nodeB lost\n3 nodeC member extra\n\n  4   nodeD\tmember  \n5 nodeE\n");
+    WriteFile("/tmp/list", "1084783 nodeA member\n2 nodeB lost\n3 nodeC member extra\n\n  4   nodeD\tmember  \n5 nodeE\n");
     std::set<std::string> nodes = {"old"};
     ASSERT_EQ(HACrmListNodes(nodes), 2);
     EXPECT_EQ(nodes, std::set<std::string>({"nodeA", "nodeD"}));
     EXPECT_EQ(Ran("crm_node").back(), "crm_node|--list|");
-    Write("/tmp/list.rc", "1");
+    WriteFile("/tmp/list.rc", "1");
     EXPECT_EQ(HACrmListNodes(nodes), -1);
     EXPECT_EQ(nodes, std::set<std::string>({"nodeA", "nodeD"}));
-    Write("/tmp/list", "");
-    Write("/tmp/list.rc", "0");
+    WriteFile("/tmp/list", "");
+    WriteFile("/tmp/list.rc", "0");
     EXPECT_EQ(HACrmListNodes(nodes), 0);
     EXPECT_TRUE(nodes.empty());
 }
@@ -438,12 +429,12 @@ SANDBOX_TEST(HaLibcrm, ListNodes, Tools) {
 TEST(HaLibcrm, UnbindRemote) {
     if (InSandbox()) {
         DaemonsUp();
-        Write(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
         // The first list (the wait for "lost") no longer has nodeB; the
         // removal's first check does not either, but nodeB is back thirty
         // seconds later: the removal runs again and then holds.
-        Write("/tmp/list", "1 nodeA member\n");
-        Write("/tmp/list.3", "1 nodeA member\n2 nodeB member\n");
+        WriteFile("/tmp/list", "1 nodeA member\n");
+        WriteFile("/tmp/list.3", "1 nodeA member\n2 nodeB member\n");
         ASSERT_EQ(HAUnbindRemote("force"), 0);
         const auto calls = Ran();
         EXPECT_EQ(calls.front(), "crm_node|--node|nodeB|--mesg|UNBIND  force|");

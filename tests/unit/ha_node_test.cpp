@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/test_util.h"
 #include "ha/conf.h"
 #include "ha/ha_package.h"
 #include "ha/node.h"
@@ -18,23 +19,19 @@
 using bren::sandbox::ExpectInnerPassed;
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
+using bren::test::WriteFile;
 
 namespace {
 
-void Write(const std::string &path, const std::string &text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::trunc) << text;
-}
-
 void HaUp() {
-    Write(HA_STATE_RUNNING, "");
-    Write(HA_STATE_COROSYNC_PID, std::to_string(::getpid()) + "\n");
-    Write(HA_STATE_PACEMAKER_PID, std::to_string(::getpid()) + "\n");
+    WriteFile(HA_STATE_RUNNING, "");
+    WriteFile(HA_STATE_COROSYNC_PID, std::to_string(::getpid()) + "\n");
+    WriteFile(HA_STATE_PACEMAKER_PID, std::to_string(::getpid()) + "\n");
 }
 
 void HaDown() {
     ::unlink(HA_STATE_RUNNING);
-    Write(HA_STATE_NOT_RUNNING, "");
+    WriteFile(HA_STATE_NOT_RUNNING, "");
 }
 
 // ha.conf through its writer, so that the cache follows.
@@ -43,7 +40,7 @@ void Hosts(const char *host0, const char *host1) {
     ASSERT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, host1), 0);
 }
 
-void Self(const char *name) { Write(HA_STATE_HOSTNAME_ORIGINAL_TMP, std::string(name) + "\n"); }
+void Self(const char *name) { WriteFile(HA_STATE_HOSTNAME_ORIGINAL_TMP, std::string(name) + "\n"); }
 
 const char kStatusFile[] =
     "h_online:ONLINE\n"
@@ -188,7 +185,7 @@ void Resources(Root &root) {
 }
 
 void RunsOn(const char *resource, const char *hosts) {
-    Write(std::string("/tmp/res/") + resource, hosts);
+    WriteFile(std::string("/tmp/res/") + resource, hosts);
 }
 
 }  // namespace
@@ -220,10 +217,10 @@ SANDBOX_TEST(HaNode, ResourceState, Resources) {
     EXPECT_EQ(HAGetNodeResourceState(HA_NODE_HOST0), HA_RESOURCE_NONE);
 
     // Only an online node has resources.
-    Write(HA_STATE_NODE_STATUS, "nodeA: ONLINE STANDBY\n");
+    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE STANDBY\n");
     EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_NONE);
     // Safe mode answers before the node's status.
-    Write(HA_STATE_SAFEMODE_INFO, "");
+    WriteFile(HA_STATE_SAFEMODE_INFO, "");
     EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_SAFEMODE);
     EXPECT_EQ(HAGetNodeResourceState(HA_NODE_REMOTE), HA_RESOURCE_SAFEMODE);
     EXPECT_EQ(HAIsSafeMode(), 1);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/test_util.h"
 #include "core/error.h"
 #include "ha/conf.h"
 #include "ha/ha_package.h"
@@ -23,20 +24,10 @@
 using bren::sandbox::ExpectInnerPassed;
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
+using bren::test::ReadAll;
+using bren::test::WriteFile;
 
 namespace {
-
-void Write(const std::string &path, const std::string &text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::trunc) << text;
-}
-
-std::string Read(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int IoPriority() { return static_cast<int>(::syscall(SYS_ioprio_get, 1, ::getpid())); }
 
@@ -106,7 +97,7 @@ void ChildReport() {
     out << HACheckIfChangePriority() << " | ";
     ::unlink("/tmp/seen");
     const int r = HAConfSetIf("eth1", "10.0.0.9", "255.0.0.0", 0);
-    const std::string seen = Read("/tmp/seen");
+    const std::string seen = ReadAll("/tmp/seen");
     out << r << " | " << seen.substr(0, seen.find('\n')) << " | " << ::getpriority(PRIO_PROCESS, 0) << " "
         << IoPriority() << "\n";
 }
@@ -139,7 +130,7 @@ TEST(HaPriority, RaisedForStoragePagesOnly) {
         for (const char *name : names) ASSERT_EQ(RunAs(name), 0) << name;
         ::unlink(HA_STATE_RUNNING);
         ASSERT_EQ(RunAs(names[0]), 0);
-        std::istringstream report(Read("/tmp/report"));
+        std::istringstream report(ReadAll("/tmp/report"));
         // A saved I/O priority without a class comes back as best-effort.
         const char *want[] = {"1 | 0 | -15 realtime: prio 0 | 0 16384", "1 | 0 | -15 realtime: prio 0 | 0 16384",
                               "0 | 0 | 0 none: prio 0 | 0 0", "0 | 0 | 0 none: prio 0 | 0 0", "0 | -1 |  | 0 0"};
@@ -195,13 +186,13 @@ TEST(HaSerial, PairSerialThenMachineSerial) {
         EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
 
         // No serial in ha.conf: the machine's own, without its line end.
-        Write(HA_CONF_MASTER, "host0=\"a\"\n");
+        WriteFile(HA_CONF_MASTER, "host0=\"a\"\n");
         ::unlink(HA_CONF_CACHE);
         ASSERT_EQ(HAGetSN(0, buf, sizeof buf), 0);
         EXPECT_STREQ(buf, "KERNSN");
         ASSERT_EQ(HAGetSN(1, buf, sizeof buf), 0);
         EXPECT_STREQ(buf, "KERNCUSTOM");
-        Write("/proc/sys/kernel/bren_serial", "123456789012");
+        WriteFile("/proc/sys/kernel/bren_serial", "123456789012");
         char ten[10];
         BLIBCErrSet(0, nullptr, 0);
         ASSERT_EQ(HAGetSN(0, ten, sizeof ten), 0);

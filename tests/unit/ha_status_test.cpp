@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/test_util.h"
 #include "ha/conf.h"
 #include "ha/ha.h"
 #include "ha/ha_package.h"
@@ -21,24 +22,14 @@
 using bren::sandbox::ExpectInnerPassed;
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
+using bren::test::ReadAll;
+using bren::test::WriteFile;
 
 namespace {
 
-void Write(const std::string &path, const std::string &text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::trunc) << text;
-}
-
-std::string Read(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A pid file naming this process (alive) or a pid that no process has.
 void Daemon(const char *pidFile, bool alive) {
-    Write(pidFile, alive ? std::to_string(::getpid()) + "\n" : "3999999\n");
+    WriteFile(pidFile, alive ? std::to_string(::getpid()) + "\n" : "3999999\n");
 }
 
 void Daemons(bool corosync, bool pacemaker) {
@@ -79,11 +70,11 @@ TEST(HaStatus, DaemonsAndPairStatus) {
         for (const auto &row : rows) {
             SCOPED_TRACE(row.name);
             ::unlink(HA_CONF_CACHE);
-            Write(HA_CONF_MASTER, std::string("host0=\"nodeA\"\nhost1=\"") + row.host1 + "\"\n");
-            Write(HA_STATE_NODE_STATUS, row.status);
+            WriteFile(HA_CONF_MASTER, std::string("host0=\"nodeA\"\nhost1=\"") + row.host1 + "\"\n");
+            WriteFile(HA_STATE_NODE_STATUS, row.status);
             Daemons(true, row.pacemaker);
             if (row.running) {
-                Write(HA_STATE_RUNNING, "");
+                WriteFile(HA_STATE_RUNNING, "");
             } else {
                 ::unlink(HA_STATE_RUNNING);
             }
@@ -131,7 +122,7 @@ SANDBOX_TEST(HaStatus, EnabledInterfaces, [](Root &root) {
         all += "ha_if_enabled" + std::to_string(i) + "=true\nha_if" + std::to_string(i) + "=eth" +
                std::to_string(i) + "\nha_bond_if_enabled" + std::to_string(i) + "=true\n";
     }
-    Write(HA_CONF_MASTER, all);
+    WriteFile(HA_CONF_MASTER, all);
     ::unlink(HA_CONF_CACHE);
     ASSERT_EQ(HAGetEnabledInterfaces(entries, HA_CONF_IF_COUNT), 12);
     EXPECT_STREQ(entries[10].szName, "eth5");
@@ -146,7 +137,7 @@ TEST(HaStatus, BindingProgress) {
         EXPECT_EQ(progress, 0);
         ASSERT_EQ(HASetBindingProgress(3), 0);
         ASSERT_EQ(HASetUnbindingProgress(12), 0);
-        EXPECT_EQ(Read(HA_STATUS_FILE), "BINDING=\"3\"\nUNBINDING=\"12\"\n");
+        EXPECT_EQ(ReadAll(HA_STATUS_FILE), "BINDING=\"3\"\nUNBINDING=\"12\"\n");
         ASSERT_EQ(HAGetBindingProgress(&progress), 0);
         EXPECT_EQ(progress, 3);
         ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
@@ -154,15 +145,15 @@ TEST(HaStatus, BindingProgress) {
         EXPECT_EQ(HAIsBinding(), 1);
         ASSERT_EQ(HASetBindingProgress(HA_BINDING_DONE), 0);
         EXPECT_EQ(HAIsBinding(), 0);
-        Write(HA_STATE_PASSIVE_BINDING, "");
+        WriteFile(HA_STATE_PASSIVE_BINDING, "");
         EXPECT_EQ(HAIsBinding(), 1);
         ::unlink(HA_STATE_PASSIVE_BINDING);
-        Write(HA_STATUS_FILE, "BINDING=\"5 steps\"\nUNBINDING=none\n");
+        WriteFile(HA_STATUS_FILE, "BINDING=\"5 steps\"\nUNBINDING=none\n");
         ASSERT_EQ(HAGetBindingProgress(&progress), 0);
         EXPECT_EQ(progress, 5);
         ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
         EXPECT_EQ(progress, 0);
-        Write(HA_STATUS_FILE, "OTHER=1\n");
+        WriteFile(HA_STATUS_FILE, "OTHER=1\n");
         EXPECT_EQ(HAIsBinding(), 0);
         EXPECT_EQ(HAGetUnbindingProgress(&progress), -1);
         return;
@@ -192,7 +183,7 @@ SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {
     EXPECT_EQ(HAIsClusterIP(nullptr), 0);
     EXPECT_EQ(HAFileHasLine("/nonexistent", "x"), 0);
     ::unlink(HA_STATE_RUNNING);
-    Write(HA_STATE_NOT_RUNNING, "");
+    WriteFile(HA_STATE_NOT_RUNNING, "");
     EXPECT_EQ(HAIsClusterIP("10.0.0.1"), 0);
 
     char out[16];
@@ -203,7 +194,7 @@ SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {
     // A line longer than the buffer comes out cut, and whole from the file.
     ASSERT_EQ(HAFilePopLine("/tmp/queue", out, sizeof out), 0);
     EXPECT_EQ(std::string(out), std::string(15, 'L'));
-    EXPECT_EQ(Read("/tmp/queue"), "last");
+    EXPECT_EQ(ReadAll("/tmp/queue"), "last");
     struct stat st;
     ASSERT_EQ(::stat("/tmp/queue", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -212,7 +203,7 @@ SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {
     std::strcpy(out, "kept");
     ASSERT_EQ(HAFilePopLine("/tmp/queue", out, sizeof out), 0);
     EXPECT_STREQ(out, "kept");
-    EXPECT_EQ(Read("/tmp/queue"), "");
+    EXPECT_EQ(ReadAll("/tmp/queue"), "");
     EXPECT_EQ(HAFilePopLine("/tmp/missing", out, sizeof out), -1);
     EXPECT_EQ(HAFilePopLine("/tmp/empty", out, 0), -1);
     // No temporary file is left behind.

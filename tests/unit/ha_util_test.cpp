@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/test_util.h"
 #include "core/error.h"
 #include "ha/util.h"
 #include "sandbox.h"
@@ -20,13 +21,9 @@ using bren::sandbox::ExpectInnerPassed;
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunOptions;
+using bren::test::WriteFile;
 
 namespace {
-
-void Write(const std::string &path, const std::string &text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::trunc) << text;
-}
 
 }  // namespace
 
@@ -215,8 +212,8 @@ TEST(HaUtil, HostNames) {
             SCOPED_TRACE(row.want);
             ::unlink("/tmp/.ha.hostname.original");
             ::unlink("/var/lib/ha/ha.hostname.original");
-            if (row.tmpFile) Write("/tmp/.ha.hostname.original", row.tmpFile);
-            if (row.varFile) Write("/var/lib/ha/ha.hostname.original", row.varFile);
+            if (row.tmpFile) WriteFile("/tmp/.ha.hostname.original", row.tmpFile);
+            if (row.varFile) WriteFile("/var/lib/ha/ha.hostname.original", row.varFile);
             std::memset(buf, 'x', sizeof buf);
             EXPECT_EQ(HAGetOriginalHostname(buf), 1);
             EXPECT_STREQ(buf, row.want);

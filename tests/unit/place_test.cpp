@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_util.h"
 #include "analysis/analysis.h"
 #include "core/cksum.h"
 #include "place/place.h"
@@ -23,6 +24,8 @@
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
+using bren::test::ReadAll;
+using bren::test::Exists;
 
 namespace {
 
@@ -31,18 +34,6 @@ const char kVolume[] = "/volume1";
 
 std::string Vol(const std::string &name) { return std::string(kVolume) + "/" + name; }
 std::string Pat(const std::string &name) { return std::string(kPatch) + "/" + name; }
-
-bool Exists(const std::string &path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string Read(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void Write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -91,7 +82,7 @@ std::string Cwd() {
     return ::getcwd(buf, sizeof buf) ? buf : "";
 }
 
-std::string Progress() { return Read("/tmp/update.progress"); }
+std::string Progress() { return ReadAll("/tmp/update.progress"); }
 
 std::vector<std::string> Fields(const std::string &line) {
     std::istringstream in(line);
@@ -104,7 +95,7 @@ std::vector<std::string> Fields(const std::string &line) {
 // archive, then size + sample offset and the sample value, and the
 // directory checker accepts it.
 void ExpectChecksumFile(const std::string &archive) {
-    const std::string text = Read(Vol("checksum.bren"));
+    const std::string text = ReadAll(Vol("checksum.bren"));
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
     std::vector<std::string> f = Fields(text);
@@ -120,7 +111,7 @@ void ExpectChecksumFile(const std::string &archive) {
     EXPECT_EQ(f[0], tool[0]);
     EXPECT_EQ(f[1], tool[1]);
 
-    const std::string data = Read(Vol(archive));
+    const std::string data = ReadAll(Vol(archive));
     ASSERT_EQ(std::to_string(data.size()), f[1]);
     long long offset = std::stoll(f[3]) - static_cast<long long>(data.size());
     ASSERT_GE(offset, 0);
@@ -132,9 +123,9 @@ void ExpectChecksumFile(const std::string &archive) {
 }
 
 void ExpectImagesPlaced() {
-    EXPECT_EQ(Read(Vol("BrenUpgradePackages/a.spk")), "package");
-    EXPECT_EQ(Read(Vol("BrenUpgradeIndexdb.txz")), "index");
-    EXPECT_EQ(Read(Vol("BrenUpgradeBrenhdpackImg.txz")), "hdpack");
+    EXPECT_EQ(ReadAll(Vol("BrenUpgradePackages/a.spk")), "package");
+    EXPECT_EQ(ReadAll(Vol("BrenUpgradeIndexdb.txz")), "index");
+    EXPECT_EQ(ReadAll(Vol("BrenUpgradeBrenhdpackImg.txz")), "hdpack");
     EXPECT_FALSE(Exists(Pat("packages")));
     EXPECT_FALSE(Exists(Pat("indexdb.txz")));
 }
@@ -158,13 +149,13 @@ SANDBOX_TEST(UpgradeFilesExtract, DecompressesWithRoom) {
     const PatchVersionInfo patch = Sizes(100);
 
     ASSERT_EQ(UpgradeFilesExtract(&patch, 0), 0);
-    EXPECT_EQ(Read(Vol("BrenUpgrade.tar")), RootContent());
+    EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar")), RootContent());
     EXPECT_FALSE(Exists(Vol("BrenUpgrade.tar.gz")));
     EXPECT_TRUE(Exists(Pat("hda1.tgz")));
     ExpectChecksumFile("BrenUpgrade.tar");
     ExpectImagesPlaced();
     // An earlier tool is replaced, not merged into.
-    EXPECT_EQ(Read(Vol("sas_fw_upgrade_tool/new")), "new");
+    EXPECT_EQ(ReadAll(Vol("sas_fw_upgrade_tool/new")), "new");
     EXPECT_FALSE(Exists(Vol("sas_fw_upgrade_tool/old")));
     EXPECT_EQ(Progress().substr(0, 5), "C:70:");
     EXPECT_EQ(Cwd(), kPatch);
@@ -174,7 +165,7 @@ SANDBOX_TEST(UpgradeFilesExtract, ExtractFlagDecompressesWithoutRoom) {
     PatchMake();
     const PatchVersionInfo patch = Sizes(1ull << 40);
     ASSERT_EQ(UpgradeFilesExtract(&patch, 1), 0);
-    EXPECT_EQ(Read(Vol("BrenUpgrade.tar")), RootContent());
+    EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar")), RootContent());
     ExpectChecksumFile("BrenUpgrade.tar");
 }
 
@@ -183,16 +174,16 @@ SANDBOX_TEST(UpgradeFilesExtract, ExtractFlagWithZeroSizes) {
     PatchMake();
     const PatchVersionInfo patch = Sizes(0, 0);
     ASSERT_EQ(UpgradeFilesExtract(&patch, 1), 0);
-    EXPECT_EQ(Read(Vol("BrenUpgrade.tar")), RootContent());
+    EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar")), RootContent());
 }
 
 TEST(UpgradeFilesExtract, MovesWithoutRoomOrSizes) {
     if (InSandbox()) {
         PatchMake();
-        const std::string packed = Read(Pat("hda1.tgz"));
+        const std::string packed = ReadAll(Pat("hda1.tgz"));
         const PatchVersionInfo noRoom = Sizes(1ull << 40);
         ASSERT_EQ(UpgradeFilesExtract(&noRoom, 0), 0);
-        EXPECT_EQ(Read(Vol("BrenUpgrade.tar.gz")), packed);
+        EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar.gz")), packed);
         EXPECT_FALSE(Exists(Vol("BrenUpgrade.tar")));
         EXPECT_FALSE(Exists(Pat("hda1.tgz")));
         ExpectChecksumFile("BrenUpgrade.tar.gz");
@@ -202,7 +193,7 @@ TEST(UpgradeFilesExtract, MovesWithoutRoomOrSizes) {
         ::rename(Vol("BrenUpgrade.tar.gz").c_str(), Pat("hda1.tgz").c_str());
         const PatchVersionInfo none = Sizes(0, 0);
         ASSERT_EQ(UpgradeFilesExtract(&none, 0), 0);
-        EXPECT_EQ(Read(Vol("BrenUpgrade.tar.gz")), packed);
+        EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar.gz")), packed);
         return;
     }
     Root root;
@@ -240,8 +231,8 @@ SANDBOX_TEST(UpgradeFilesExtract, ProgressFollowsTheGrowingArchive, [](Root &roo
     Write(Pat("hda1.tgz"), "input");
     const PatchVersionInfo patch = Sizes(1024);
     ASSERT_EQ(UpgradeFilesExtract(&patch, 1), 0);
-    EXPECT_EQ(Read("/tmp/seen"), "seen\n");
-    EXPECT_EQ(Read(Vol("BrenUpgrade.tar")).size(), 1048576u);
+    EXPECT_EQ(ReadAll("/tmp/seen"), "seen\n");
+    EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar")).size(), 1048576u);
 }
 
 // --- Failures of the essential steps remove everything placed.

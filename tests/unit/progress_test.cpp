@@ -9,18 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/test_util.h"
 #include "progress/progress.h"
 
 namespace fs = std::filesystem;
 
-namespace {
+using bren::test::ReadAll;
 
-std::string ReadAll(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+namespace {
 
 class FileWriteLockedTest : public ::testing::Test {
 protected:

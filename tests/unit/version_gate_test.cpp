@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_util.h"
 #include "analysis/analysis.h"
 #include "progress/progress.h"
 #include "sandbox.h"
@@ -19,6 +20,7 @@
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
+using bren::test::ReadAll;
 
 namespace {
 
@@ -44,13 +46,6 @@ void WriteFile(const std::string &path, const std::string &text, mode_t mode = 0
         ASSERT_TRUE(out.good()) << path;
     }
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A scratch directory of this test under the build tree.
@@ -260,7 +255,7 @@ PatchVersionInfo Patch(int major, int build) {
 }
 
 std::string Message() {
-    std::string text = ReadFile(UPDATE_MESSAGE_FILE);
+    std::string text = ReadAll(UPDATE_MESSAGE_FILE);
     std::remove(UPDATE_MESSAGE_FILE);
     return text;
 }
