@@ -31,7 +31,7 @@ bool StartsWith(const char *sz, const char *szPrefix) {
     return std::strncmp(sz, szPrefix, std::strlen(szPrefix)) == 0;
 }
 
-// Appends slots at the tail of the spec's list.
+// Appends slots at the tail of the slot list and counts them.
 class SlotAppender {
 public:
     explicit SlotAppender(NVME_SPEC *pSpec) : pSpec_(pSpec), ppTail_(&pSpec->pSlot) {

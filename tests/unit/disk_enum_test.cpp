@@ -525,3 +525,43 @@ SANDBOX_TEST(DiskEnum, RecordWithTemperature, MachineWithTemperatures)
     EXPECT_EQ(BRENDiskInfoGetWithTemperature("/dev/sdz", &pInfo), -1);
     EXPECT_EQ(pInfo, nullptr);
 }
+
+// A slot node without a number ends the listing; the slots listed before it
+// stay with the caller.  A node without its properties is passed over.
+SANDBOX_TEST(DiskEnum, NvmeSlotListStopsAtANodeWithoutNumber, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\n");
+    root.File("/var/run/model.dtb", hwa::CompileDts(R"(/dts-v1/;
+/ {
+	nvme_slot@1 { pcie_root = "0000:00:1d.0"; port_type = "internal"; };
+	nvme_slot@2 { pcie_root = "0000:00:1d.2"; };
+	nvme_slot@3 { pcie_root = "0000:00:1d.4"; port_type = "invalid"; };
+	nvme_slot { pcie_root = "0000:00:1d.6"; port_type = "internal"; };
+};
+)"));
+    hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.4/0000:06:00.0\"\n");
+})
+{
+    NVME_SPEC spec{};
+    EXPECT_EQ(BRENNVMeModelSpecGet(&spec, "nvme0n1"), -1);
+    ASSERT_EQ(spec.count, 2);
+    ASSERT_NE(spec.pSlot, nullptr);
+    EXPECT_EQ(spec.pSlot->slot, 1);
+    EXPECT_EQ(spec.pSlot->kind, BREN_NVME_SLOT_ONBOARD);
+    ASSERT_NE(spec.pSlot->pNext, nullptr);
+    EXPECT_EQ(spec.pSlot->pNext->slot, 3);
+    EXPECT_EQ(spec.pSlot->pNext->portType, BREN_NVME_PORT_INVALID);
+    BRENNVMeSlotListFree(spec.pSlot);
+    int32_t pcie = 7, slot = 7;
+    EXPECT_EQ(BRENNVMeDevLocGet("/dev/nvme0n1", &pcie, &slot), -1);
+    EXPECT_EQ(BRENNVMeModelSpecGet(nullptr, "nvme0n1"), -1);
+}
+
+SANDBOX_TEST(DiskEnum, NvmeSlotListNeedsTheModel, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\n");
+})
+{
+    NVME_SPEC spec{};
+    EXPECT_EQ(BRENNVMeModelSpecGet(&spec, "nvme0n1"), -1);
+    EXPECT_EQ(spec.pSlot, nullptr);
+    EXPECT_EQ(BRENNVMeDevPortCheck("/dev/nvme0n1"), BREN_NVME_PORT_UNKNOWN);
+}
