@@ -18,11 +18,8 @@
 #include "core/volume.h"
 #include "ha/ccc.h"
 #include "hw/disk.h"
-#if __has_include("hw/drive_bundle.h") && __has_include("hw/disk_compatibility.h")
 #include "hw/disk_compatibility.h"
 #include "hw/drive_bundle.h"
-#define PRECHECK_HAVE_DRIVE_BUNDLE 1
-#endif
 #include "precheck/precheck.h"
 #include "precheck/precheck_internal.h"
 #include "updater.h"
@@ -55,9 +52,8 @@ constexpr PackageRow kNeverSupported[] = {
     {nullptr, nullptr},
 };
 
-constexpr char kInstalledDbDir[] = "/var/lib/disk-compatibility/";
+constexpr char kInstalledDbDir[] = BREN_DISK_COMPAT_DB_DIR;
 constexpr int kInternalVolume = 1;
-constexpr int kSupported = 1;
 
 struct Lists {
     SzList *pIncompatible = nullptr;
@@ -270,11 +266,6 @@ bool DbRefresh(const std::string &patchDir) {
     return true;
 }
 
-std::string FirmwareNoteText(const char *szStrings) {
-    return Cut(TextGet(szStrings, "fwupgrade_upgrade_vks_warning", 1024) + "<br>", 1024);
-}
-
-#ifdef PRECHECK_HAVE_DRIVE_BUNDLE
 std::string DriveFirmwareNote(const char *szStrings, const PatchVersionInfo &patch) {
     BRENDiskInfoList *pList = nullptr;
     if (BRENDriveBundleBrenDiskEnum(&pList) < 0) {
@@ -285,21 +276,12 @@ std::string DriveFirmwareNote(const char *szStrings, const PatchVersionInfo &pat
     bool fUnsupported = false;
     for (BRENDiskInfoList *p = pList; p && !fUnsupported; p = p->pNext) {
         if (!p->pInfo) continue;
-        fUnsupported = BRENDiskCompatibilityGet(p->pInfo->szPath, patch.buildNumber, 0, 1) != kSupported;
+        fUnsupported = BRENDiskCompatibilityGet(p->pInfo->szPath, patch.buildNumber, 0, 1) != BREN_DISK_COMPAT_SUPPORT;
     }
     BRENDiskInfoListFree(pList);
     if (!fUnsupported) return std::string();
-    return FirmwareNoteText(szStrings);
+    return Cut(TextGet(szStrings, "fwupgrade_upgrade_vks_warning", 1024) + "<br>", 1024);
 }
-
-#else
-// Without the drive library the firmware of the maker's drives cannot be
-// checked; the user is warned rather than told that it fits.
-std::string DriveFirmwareNote(const char *szStrings, const PatchVersionInfo &) {
-    PRECHECK_LOG("drive firmware compatibility cannot be checked in this build");
-    return FirmwareNoteText(szStrings);
-}
-#endif
 
 // The patch directory as an absolute path: the tools run from "/".
 std::string PatchDirAbsolute() {
