@@ -577,9 +577,12 @@ TEST(SoftCheck, DiskCompatibilityDatabaseOnlyGrowsNewer)
     root.File("/var/lib/disk-compatibility/same.db", "installed same\n");
     root.File("/var/lib/disk-compatibility/newer.version", "6\n");
     root.File("/var/lib/disk-compatibility/newer.db", "installed newer\n");
+    root.StandInScript("/bin/mv", "exec /usr/bin/mv \"$@\"\n");
 
     RunResult r = PreCheck(root);
-    ASSERT_TRUE(r.Exited(0) || r.Exited(62)) << r.Describe();
+    // No disks in this machine: the drive-firmware question finds nothing.
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_EQ(ResultKey(root, "reason"), "");
     EXPECT_EQ(root.ReadFile("/var/lib/disk-compatibility/same.version"), "5\n");
     EXPECT_EQ(root.ReadFile("/var/lib/disk-compatibility/same.db"), "installed same\n");
     EXPECT_EQ(root.ReadFile("/var/lib/disk-compatibility/newer.version"), "7\n");
@@ -590,6 +593,17 @@ TEST(SoftCheck, DiskCompatibilityDatabaseOnlyGrowsNewer)
     EXPECT_TRUE(root.Exists(std::string(kPatchDir) + "/disk-compatibility/same.db"));
     EXPECT_FALSE(root.Exists(std::string(kPatchDir) + "/disk-compatibility/newer.db"));
     EXPECT_FALSE(r.HasLogContaining("does not exist")) << r.Describe();
+    // Each pair moves version first; glob order is by name.
+    const std::string from = std::string(kPatchDir) + "/disk-compatibility/";
+    const std::string to = "/var/lib/disk-compatibility/";
+    std::vector<std::vector<std::string>> moves;
+    for (const auto &call : root.Calls("mv")) moves.push_back(call.args);
+    EXPECT_EQ(moves, (std::vector<std::vector<std::string>>{
+                         {"-f", from + "fresh.version", to + "fresh.version"},
+                         {"-f", from + "fresh.db", to + "fresh.db"},
+                         {"-f", from + "newer.version", to + "newer.version"},
+                         {"-f", from + "newer.db", to + "newer.db"},
+                     }));
 }
 
 TEST(SoftCheck, UnpackFailureSkipsTheRefresh)
@@ -601,4 +615,25 @@ TEST(SoftCheck, UnpackFailureSkipsTheRefresh)
     ASSERT_TRUE(r.Exited(0)) << r.Describe();
     EXPECT_FALSE(r.LogsMatching("untar fail: [1-9][0-9]*").empty()) << r.Describe();
     EXPECT_EQ(ResultKey(root, "reason"), "");
+}
+
+// Started by a relative path, the check still finds its patch: the tools it
+// runs work from "/".
+TEST(SoftCheck, RelativeProgramPathRefreshesTheDatabase)
+{
+    Root root;
+    Build(root);
+    const std::string src = root.ScratchPath("db");
+    ASSERT_EQ(std::system(("mkdir -p " + Quote(src + "/disk-compatibility") + " && echo 3 > " +
+                           Quote(src + "/disk-compatibility/m.version") + " && echo data > " +
+                           Quote(src + "/disk-compatibility/m.db") + " && tar -cf " +
+                           Quote(root.HostPath(std::string(kPatchDir)) + "/DiskCompatibilityDB.tar") + " -C " +
+                           Quote(src) + " disk-compatibility")
+                              .c_str()),
+              0);
+    RunResult r = root.Shell("cd /patch && exec upd@te/updater -p");
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_EQ(ResultKey(root, "leading_note"), "enu:must_read_description_short");
+    EXPECT_EQ(root.ReadFile("/var/lib/disk-compatibility/m.version"), "3\n");
+    EXPECT_EQ(root.ReadFile("/var/lib/disk-compatibility/m.db"), "data\n");
 }
