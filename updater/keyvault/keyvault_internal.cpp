@@ -65,6 +65,18 @@ int LegacyKeyGet(unsigned char *pKey) { return KeyDerive(pKey, LegacyCpuHash); }
 
 int NonceGet(unsigned char *pNonce) { return BRENVaultSerialHash(pNonce, VAULT_NONCE_SIZE); }
 
+int SecretsGet(Key &key, Nonce &nonce, bool fLegacy) {
+    if (!(fLegacy ? LegacyKeyGet(key.bytes) : BRENVaultKeyGet(key.bytes))) {
+        syslog(LOG_ERR, fLegacy ? "fail to get legacy key" : "fail to get key");
+        return 0;
+    }
+    if (!NonceGet(nonce.bytes)) {
+        syslog(LOG_ERR, "fail to get nonce");
+        return 0;
+    }
+    return 1;
+}
+
 int SealedRead(unsigned char (&sealed)[VAULT_FILE_SIZE], bool fLoud) {
     // A FIFO planted in place of the vault must not block the open.
     bren::UniqueFd fd(::open(VAULT_PATH, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -101,15 +113,8 @@ int SealedRead(unsigned char (&sealed)[VAULT_FILE_SIZE], bool fLoud) {
 int Load(unsigned char *pBuf, size_t cbBuf, bool fLegacy) {
     if (!pBuf || cbBuf != VAULT_RECORD_SIZE) return 0;
     Key key;
-    if (!(fLegacy ? LegacyKeyGet(key.bytes) : BRENVaultKeyGet(key.bytes))) {
-        syslog(LOG_ERR, fLegacy ? "fail to get legacy key" : "fail to get key");
-        return 0;
-    }
     Nonce nonce;
-    if (!NonceGet(nonce.bytes)) {
-        syslog(LOG_ERR, "fail to get nonce");
-        return 0;
-    }
+    if (!SecretsGet(key, nonce, fLegacy)) return 0;
     unsigned char sealed[VAULT_FILE_SIZE];
     if (!SealedRead(sealed, true)) return 0;
     if (crypto_secretbox_open_easy(pBuf, sealed, sizeof sealed, nonce.bytes, key.bytes) != 0) {

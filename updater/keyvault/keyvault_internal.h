@@ -52,6 +52,9 @@ int KeyDerive(unsigned char *pKey, int (*cpuHash)(unsigned char *, size_t));
 int LegacyCpuHash(unsigned char *pOut, size_t cbOut);
 int LegacyKeyGet(unsigned char *pKey);
 int NonceGet(unsigned char *pNonce);
+// The key (the legacy one when fLegacy), then the nonce; each failure is
+// logged.  1 with both, 0 otherwise.
+int SecretsGet(Key &key, Nonce &nonce, bool fLegacy);
 
 // Reads the sealed vault.  fLoud logs why an unsound file is refused (the
 // loaders do; the currency check stays silent but for a short read).

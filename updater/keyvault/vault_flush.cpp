@@ -50,15 +50,8 @@ int BRENVaultFlush(const unsigned char *pBuf, size_t cbBuf) {
     using namespace updater::vault;
     if (!pBuf || cbBuf != VAULT_RECORD_SIZE) return 0;
     Key key;
-    if (!BRENVaultKeyGet(key.bytes)) {
-        syslog(LOG_ERR, "fail to get key");
-        return 0;
-    }
     Nonce nonce;
-    if (!NonceGet(nonce.bytes)) {
-        syslog(LOG_ERR, "fail to get nonce");
-        return 0;
-    }
+    if (!SecretsGet(key, nonce, false)) return 0;
     unsigned char sealed[VAULT_FILE_SIZE];
     if (crypto_secretbox_easy(sealed, pBuf, cbBuf, nonce.bytes, key.bytes) != 0) {
         syslog(LOG_CRIT, "unable to flush the Vault (encrypt)");

@@ -1,20 +1,11 @@
-#include <syslog.h>
-
 #include "keyvault/keyvault.h"
 #include "keyvault/keyvault_internal.h"
 
 int BRENVaultIsCurrent() {
     using namespace updater::vault;
     Key key;
-    if (!BRENVaultKeyGet(key.bytes)) {
-        syslog(LOG_ERR, "fail to get key");
-        return 0;
-    }
     Nonce nonce;
-    if (!NonceGet(nonce.bytes)) {
-        syslog(LOG_ERR, "fail to get nonce");
-        return 0;
-    }
+    if (!SecretsGet(key, nonce, false)) return 0;
     unsigned char sealed[VAULT_FILE_SIZE];
     if (!SealedRead(sealed, false)) return 0;
     SecureBuffer record(VAULT_RECORD_SIZE);
