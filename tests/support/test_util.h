@@ -1,7 +1,10 @@
 // Small file helpers the unit and system tests share.
 #pragma once
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,5 +32,25 @@ inline bool Exists(const std::string &path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
+
+// The reading end of a FIFO, opened without waiting for a writer; Take()
+// returns what was written since the last call.
+class FifoReader {
+public:
+    explicit FifoReader(const char *szPath) : fd_(::open(szPath, O_RDONLY | O_NONBLOCK)) { EXPECT_GE(fd_, 0); }
+    ~FifoReader() { ::close(fd_); }
+    FifoReader(const FifoReader &) = delete;
+    FifoReader &operator=(const FifoReader &) = delete;
+    std::string Take() {
+        std::string out;
+        char buf[64];
+        ssize_t n;
+        while ((n = ::read(fd_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+        return out;
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace bren::test

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_util.h"
 #include "boot/boot.h"
 #include "core/cksum.h"
 #include "hw/boot_lock.h"
@@ -182,20 +183,8 @@ void EnterPatch() {
 }
 
 // Every byte written to the install flag.
-class FlagRecorder {
-public:
-    FlagRecorder() : fd_(open(BOOT_INSTALL_FLAG_PATH, O_RDONLY | O_NONBLOCK)) { EXPECT_GE(fd_, 0); }
-    ~FlagRecorder() { close(fd_); }
-    std::string Take() {
-        std::string out;
-        char buf[64];
-        ssize_t n;
-        while ((n = read(fd_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-        return out;
-    }
-
-private:
-    int fd_;
+struct FlagRecorder : bren::test::FifoReader {
+    FlagRecorder() : FifoReader(BOOT_INSTALL_FLAG_PATH) {}
 };
 
 int SemValue() {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/test_util.h"
 #include "hw/boot_lock.h"
 #include "sandbox.h"
 
@@ -57,20 +58,8 @@ RunResult RunInRoot(const std::function<void(Root &)> &extra = {}, const char *f
     ASSERT_TRUE(ExpectInnerPassed(r))
 
 // Every byte written to the install flag, read back from the FIFO.
-class FlagRecorder {
-public:
-    FlagRecorder() : fd_(open(BOOT_INSTALL_FLAG_PATH, O_RDONLY | O_NONBLOCK)) { EXPECT_GE(fd_, 0); }
-    ~FlagRecorder() { close(fd_); }
-    std::string Take() {
-        std::string out;
-        char buf[64];
-        ssize_t n;
-        while ((n = read(fd_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-        return out;
-    }
-
-private:
-    int fd_;
+struct FlagRecorder : bren::test::FifoReader {
+    FlagRecorder() : FifoReader(BOOT_INSTALL_FLAG_PATH) {}
 };
 
 int SemValue() {
@@ -91,12 +80,7 @@ bool IsMounted(const std::string &mountPoint) {
     return false;
 }
 
-std::string Marker(const std::string &mountPoint) {
-    std::ifstream in(mountPoint + "/marker");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string Marker(const std::string &mountPoint) { return bren::test::ReadAll(mountPoint + "/marker"); }
 
 }  // namespace
 
