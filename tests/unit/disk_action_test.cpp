@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -271,6 +272,22 @@ SANDBOX_TEST(DiskActionLoad, BrokenFilesFailWithTheRuleCode, [](Root &root) {
     Db other;
     ASSERT_EQ(bren::diskaction::DbLoad("/var/lib/other/", &other.db), 0);
     EXPECT_EQ(other.db.count, 3);
+}
+
+SANDBOX_TEST(DiskActionGet, FilledListIsReleasedAndEveryFailureLeavesItEmpty, [](Root &root) {
+    root.File("/var/lib/diskaction/diskaction.xml", "<disk_control/>");
+})
+{
+    int32_t mask = 5;
+    auto *pNode = static_cast<DISK_ACTION_LIST *>(std::calloc(1, sizeof(DISK_ACTION_LIST)));
+    DISK_ACTION_LIST *pList = pNode;
+    EXPECT_EQ(BRENDiskConfigDiskActionGet("/dev/sata1", &mask, &pList), -1);
+    EXPECT_EQ(pList, nullptr);
+    EXPECT_EQ(BRENDiskConfigDiskActionGet(nullptr, &mask, &pList), -1);
+    EXPECT_EQ(BRENDiskConfigDiskActionGet("/dev/sata1", &mask, &pList), -1);
+    EXPECT_EQ(BLIBCErrGet(), 0x2B00);
+    EXPECT_EQ(mask, 0);
+    EXPECT_EQ(pList, nullptr);
 }
 
 }  // namespace

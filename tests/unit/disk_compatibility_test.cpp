@@ -2,11 +2,13 @@
 #include <json-c/json.h>
 #include <regex.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "../../lib/hw/disk/disk_compatibility_internal.h"
 #include "hw/disk_compatibility.h"
+#include "model_fixture.h"
 #include "sandbox.h"
 
 using namespace bren::sandbox;
@@ -96,6 +98,19 @@ TEST(DiskCompatRegex, FlagsAndWholeMatch) {
     EXPECT_EQ(BRENRegexMatch(nullptr, "x", REG_EXTENDED, 0, 0), 0);
 }
 
+TEST(DiskCompatPath, UnitNumberCutOnlyBeforeDigits) {
+    const struct {
+        const char *in, *out;
+    } cases[] = {{"RX1217-1", "RX1217"}, {"RX1217-12", "RX1217"}, {"DX-517-3", "DX-517"},
+                 {"DX-517a", "DX-517a"}, {"RX1217-", "RX1217-"}, {"RX1217", "RX1217"}};
+    for (const auto &c : cases) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s", c.in);
+        bren::compat::UnitNumberCut(name);
+        EXPECT_STREQ(name, c.out) << c.in;
+    }
+}
+
 std::string Fixture(const char *name, const char *text) {
     const std::string path = std::string(BREN_TEST_BINARY_DIR) + "/" + name;
     std::ofstream(path) << text;
@@ -158,6 +173,46 @@ SANDBOX_TEST(DiskCompatBuild, UnscannableBaseGivesZero, [](Root &root) {
     ASSERT_EQ(BRENVKSBuildGet(&base, &nano), 0);
     EXPECT_EQ(base, 0);
     EXPECT_EQ(nano, 0);
+}
+
+SANDBOX_TEST(DiskCompatPath, ChassisDiskUsesTheHostDatabaseOfTheModel, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "upnpmodelname=\" KS920+ \"\n");
+    root.File("/var/run/model.dtb", hwa::FixtureModel());
+    hwa::Disk(root, "sata1", "pciepath=\"0000:00:12.0\"\nata_port_no=\"1\"\n");
+})
+{
+    char path[4095];
+    ASSERT_EQ(BRENDiskCompatibilityDbPathGetDefault("/dev/sata1", path, sizeof path), 0);
+    EXPECT_STREQ(path, "/var/lib/disk-compatibility/ks920+_host_v7.db");
+    char small[8];
+    EXPECT_EQ(BRENDiskCompatibilityDbPathGet("/dev/sata1", "/d/", small, sizeof small), -1);
+}
+
+SANDBOX_TEST(DiskCompatPath, NoModelNoPath, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "unique=\"x\"\n");
+})
+{
+    char path[4095];
+    EXPECT_EQ(BRENDiskCompatibilityDbPathGetDefault("/dev/sata1", path, sizeof path), -1);
+}
+
+SANDBOX_TEST(DiskCompatGet, UncheckedPlatformAnswersFourWithoutTheDisk, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "upnpmodelname=\"KS920+\"\nsupport_disk_compatibility=\"no\"\n");
+    root.File("/etc.defaults/VERSION", "base=\"64570\"\nnano=\"0\"\n");
+})
+{
+    EXPECT_EQ(BRENDiskCompatibilityGet("/dev/sata1", 64570, 0, 0), 4);
+    EXPECT_EQ(BRENDiskCompatibilityGetCurrent("/dev/sata1", 0), 4);
+    // Forced, the missing disk gives no answer.
+    EXPECT_EQ(BRENDiskCompatibilityGet("/dev/sata1", 64570, 0, 1), 0);
+    EXPECT_EQ(BRENDiskCompatibilityGet(nullptr, 64570, 0, 1), 0);
+}
+
+SANDBOX_TEST(DiskCompatGet, CurrentWithoutAReadableBuildFails, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "support_disk_compatibility=\"yes\"\n");
+})
+{
+    EXPECT_EQ(BRENDiskCompatibilityGetCurrent("/dev/sata1", 0), -1);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 
 #include "../../lib/hw/drive_bundle/drive_bundle_internal.h"
 #include "hw/drive_bundle.h"
+#include "sandbox.h"
+
+using namespace bren::sandbox;
 
 namespace {
 
@@ -121,6 +124,22 @@ TEST(DriveBundle, KindsOtherThanSsdAndMakerKeepEveryDisk) {
     EXPECT_EQ(bren::bundle::KindDrop(&node, 2), 0);
     EXPECT_EQ(bren::bundle::KindDrop(&node, 0), 0);
     EXPECT_EQ(BRENDriveBundleDiskEnum(nullptr, 3), -1);
+}
+
+SANDBOX_TEST(DriveAttributeGet, ModelFromTheCacheEntryFromTheDatabase, [](Root &root) {
+    root.File("/run/brenstorage/disks/sata1/model", "  BRN-SSD-400 \n");
+    root.File("/var/lib/drive_attribute/drive_attribute.db", kDb);
+})
+{
+    BRENDriveAttribute *pAttr = nullptr;
+    ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
+    ASSERT_TRUE(pAttr);
+    EXPECT_EQ(pAttr->isBundle, 1);
+    EXPECT_EQ(pAttr->cSmartAttrs, 2);
+    BRENDriveAttributeFree(pAttr);
+    EXPECT_EQ(access(BREN_DRIVE_ATTR_DB_COPY, F_OK), 0);
+    EXPECT_EQ(BRENDriveAttributeGet("/dev/sata2", &pAttr), -1);
+    EXPECT_EQ(BRENDriveAttributeGet(nullptr, &pAttr), -1);
 }
 
 }  // namespace

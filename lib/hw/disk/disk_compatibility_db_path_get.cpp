@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -8,22 +7,10 @@
 #include "core/log.h"
 #include "core/privilege.h"
 #include "core/str.h"
+#include "disk/disk_compatibility_internal.h"
 #include "hw/disk.h"
 #include "hw/disk_compatibility.h"
 #include "hw/m2_card.h"
-
-namespace {
-
-// "unit-12" names the twelfth unit of a kind: the database is the kind's.
-void UnitNumberCut(char *szName) {
-    char *dash = std::strrchr(szName, '-');
-    if (!dash || dash[1] == '\0') return;
-    for (const char *p = dash + 1; *p; ++p)
-        if (!std::isdigit(static_cast<unsigned char>(*p))) return;
-    *dash = '\0';
-}
-
-}  // namespace
 
 int BRENDiskCompatibilityDbPathGet(const char *szDisk, const char *szDir, char *szOut, int cbOut) {
     if (!szDisk || !szDir || !szOut || cbOut <= 0) {
@@ -58,7 +45,7 @@ int BRENDiskCompatibilityDbPathGet(const char *szDisk, const char *szDir, char *
             std::snprintf(szName, sizeof szName, "%s_host", szModel);
         } else {
             std::snprintf(szName, sizeof szName, "%s", szHost);
-            UnitNumberCut(szName);
+            bren::compat::UnitNumberCut(szName);
         }
     }
     if (!BLIBCStrCaseLower(szName, 0, nullptr, 0)) {

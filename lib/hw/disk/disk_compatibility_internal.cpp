@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 #include <regex.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "core/log.h"
@@ -40,6 +41,14 @@ int StatusFromDb(json_object *pInfo, const char *szModel, const char *szFirm, co
     }
     if (status == BREN_DISK_COMPAT_NOT_SUPPORT && isBren) return BREN_DISK_COMPAT_BREN_NOT_SUPPORT;
     return status;
+}
+
+void UnitNumberCut(char *szName) {
+    char *dash = std::strrchr(szName, '-');
+    if (!dash || dash[1] == '\0') return;
+    for (const char *p = dash + 1; *p; ++p)
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return;
+    *dash = '\0';
 }
 
 }  // namespace bren::compat

@@ -15,4 +15,8 @@ json_object *ModelEntryFind(json_object *pInfo, const char *szModel);
 // own "not_support".  0 when there is no answer.
 int StatusFromDb(json_object *pInfo, const char *szModel, const char *szFirm, const char *szVersion, bool isBren);
 
+// "unit-12" names the twelfth unit of a kind: the database is the kind's.
+// Cuts the name at its last "-" when only digits follow it.
+void UnitNumberCut(char *szName);
+
 }  // namespace bren::compat
