@@ -340,7 +340,9 @@ public:
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
-            execl("/bin/sleep", "scemd", "60", static_cast<char *>(nullptr));
+            // Without the sandbox's preload, which would end the sleep at once.
+            char *const env[] = {nullptr};
+            execle("/bin/sleep", "scemd", "60", static_cast<char *>(nullptr), env);
             _exit(127);
         }
         close(fds[1]);
