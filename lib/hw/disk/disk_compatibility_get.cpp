@@ -27,8 +27,9 @@ int32_t BRENDiskCompatibilityGet(const char *szDisk, int base, int nano, int for
         BLOG_ERR("Invalid argument");
         return BREN_DISK_COMPAT_NONE;
     }
-    const bool isBren = BRENDiskIsBren(szDisk) == 1;
+    // An unchecked platform answers before anything of the disk is read.
     if (!force && BLIBCSupportDiskCompatibility() != 1) return BREN_DISK_COMPAT_NOT_CHECKED;
+    const bool isBren = BRENDiskIsBren(szDisk) == 1;
     char szModel[64] = {};
     if (BRENDiskGetModel(szDisk, szModel, sizeof szModel) != 0) {
         BLOG_ERR("Failed to get Disk Model name %s", szDisk);

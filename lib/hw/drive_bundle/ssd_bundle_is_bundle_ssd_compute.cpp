@@ -24,6 +24,6 @@ int BRENSsdBundleIsBundleSsdCompute(const char *szDevice) {
     if (!isBundle) return 0;
     // An SSD that the database rejects for the installed build is not
     // treated as a bundle SSD.
-    const int32_t compat = BRENDiskCompatibilityGetCurrent(szDevice, 1);
+    const int32_t compat = BRENDiskCompatibilityGetCurrent(szDevice, 0);
     return (compat == BREN_DISK_COMPAT_NOT_SUPPORT || compat == BREN_DISK_COMPAT_BREN_NOT_SUPPORT) ? 0 : 1;
 }
