@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "core/log.h"
 #include "core/util.h"
@@ -157,10 +156,4 @@ int BRENNVMeModelSpecGet(NVME_SPEC *pSpec, const char *szDevice) {
         ok = TopLevelSlots(fdt.get(), "nvme_slot", false, BREN_NVME_SLOT_ONBOARD, &out);
     }
     return ok ? 0 : -1;
-}
-
-void BRENNVMeSlotListFree(NVME_SLOT *pSlot) {
-    while (pSlot) {
-        delete std::exchange(pSlot, pSlot->pNext);
-    }
 }
