@@ -10,6 +10,7 @@
 
 #include "../../lib/hw/drive_bundle/drive_bundle_internal.h"
 #include "hw/drive_bundle.h"
+#include "model_fixture.h"
 #include "sandbox.h"
 
 using namespace bren::sandbox;
@@ -140,6 +141,46 @@ SANDBOX_TEST(DriveAttributeGet, ModelFromTheCacheEntryFromTheDatabase, [](Root &
     EXPECT_EQ(access(BREN_DRIVE_ATTR_DB_COPY, F_OK), 0);
     EXPECT_EQ(BRENDriveAttributeGet("/dev/sata2", &pAttr), -1);
     EXPECT_EQ(BRENDriveAttributeGet(nullptr, &pAttr), -1);
+}
+
+void TwoChassisDisks(Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\nupnpmodelname=\"KS920+\"\n");
+    root.File("/var/run/model.dtb", hwa::FixtureModel());
+    const struct {
+        const char *name, *port, *vendor;
+    } disks[] = {{"sata1", "1", "Brenmoor"}, {"sata2", "3", "WDC"}};
+    for (const auto &d : disks) {
+        const std::string dir = std::string("/sys/block/") + d.name;
+        hwa::Disk(root, d.name, std::string("pciepath=\"0000:00:12.0\"\nata_port_no=\"") + d.port + "\"\n");
+        root.File(dir + "/size", "7814037168\n");
+        root.File(dir + "/queue/logical_block_size", "512\n");
+        root.File(dir + "/queue/rotational", "1\n");
+        root.File(dir + "/device/model", "HAT5300-8T\n");
+        root.File(std::string("/run/brenstorage/disks/") + d.name + "/vendor", std::string(d.vendor) + "\n");
+    }
+    // The storage daemon's answer is taken as it is.
+    root.File("/run/brenstorage/disks/sata2/is_bundle_ssd", "1\n");
+}
+
+SANDBOX_TEST(DriveBundle, MakerDrivesAmongTheChassisDisks, TwoChassisDisks)
+{
+    BRENDiskInfoList *pList = nullptr;
+    ASSERT_EQ(BRENDriveBundleBrenDiskEnum(&pList), 1);
+    ASSERT_TRUE(pList && pList->pInfo);
+    EXPECT_STREQ(pList->pInfo->szPath, "/dev/sata1");
+    EXPECT_EQ(pList->pNext, nullptr);
+    BRENDiskInfoListFree(pList);
+
+    pList = nullptr;
+    EXPECT_EQ(BRENDriveBundleDiskEnum(&pList, 2), 2);
+    BRENDiskInfoListFree(pList);
+
+    // A rotational disk without the cached answer is no bundle SSD.
+    pList = nullptr;
+    ASSERT_EQ(BRENDriveBundleSsdDiskEnum(&pList), 1);
+    EXPECT_STREQ(pList->pInfo->szPath, "/dev/sata2");
+    BRENDiskInfoListFree(pList);
+    EXPECT_EQ(BRENSsdBundleIsBundleSsd("/dev/sata1"), 0);
 }
 
 }  // namespace
