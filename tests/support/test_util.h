@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "core/list.h"
 
 namespace bren::test {
 
@@ -52,5 +55,21 @@ public:
 private:
     int fd_;
 };
+
+// A string list of cb bytes, freed with the owner.
+struct ListOwner {
+    explicit ListOwner(int cb = 512) : p(BLIBCSzListAlloc(cb)) {}
+    ~ListOwner() { BLIBCSzListFree(p); }
+    ListOwner(const ListOwner &) = delete;
+    ListOwner &operator=(const ListOwner &) = delete;
+    SzList *p;
+};
+
+// The list's items, in order.
+inline std::vector<std::string> Items(const SzList *pList) {
+    std::vector<std::string> out;
+    for (int i = 0; i < pList->nItem; ++i) out.emplace_back(BLIBCSzListGet(pList, i));
+    return out;
+}
 
 }  // namespace bren::test

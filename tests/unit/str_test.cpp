@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_util.h"
 #include "core/error.h"
 #include "core/list.h"
 #include "core/str.h"
@@ -11,18 +12,8 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-
-struct ListOwner {
-    ListOwner() : p(BLIBCSzListAlloc(512)) {}
-    ~ListOwner() { BLIBCSzListFree(p); }
-    SzList *p;
-};
-
-Strings Items(const SzList *pList) {
-    Strings out;
-    for (int i = 0; i < pList->nItem; ++i) out.emplace_back(BLIBCSzListGet(pList, i));
-    return out;
-}
+using bren::test::Items;
+using bren::test::ListOwner;
 
 }  // namespace
 

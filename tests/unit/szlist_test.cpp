@@ -4,24 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_util.h"
 #include "core/error.h"
 #include "core/list.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
-
-struct ListOwner {
-    explicit ListOwner(int cb = 512) : p(BLIBCSzListAlloc(cb)) {}
-    ~ListOwner() { BLIBCSzListFree(p); }
-    SzList *p;
-};
-
-Strings Items(const SzList *pList) {
-    Strings out;
-    for (int i = 0; i < pList->nItem; ++i) out.emplace_back(BLIBCSzListGet(pList, i));
-    return out;
-}
+using bren::test::Items;
+using bren::test::ListOwner;
 
 void PushAll(SzList **pp, const Strings &items) {
     for (const auto &s : items) ASSERT_GE(BLIBCSzListPush(pp, s.c_str()), 0);
