@@ -8,6 +8,10 @@
 #include "../../lib/hw/smartctl/smartctl_internal.h"
 #include "core/util.h"
 #include "hw/smartctl.h"
+#include "model_fixture.h"
+#include "sandbox.h"
+
+using namespace bren::sandbox;
 
 namespace {
 
@@ -134,6 +138,37 @@ TEST(SmartInterfaces, EncodingsAndFailuresOnANonDevice) {
     EXPECT_EQ(BRENScsiCommandInterface(fd.get(), BREN_SCSI_CMD_INQUIRY, buf), -1);
     EXPECT_EQ(BRENScsiCommandInterface(fd.get(), 23, buf), -1);
     EXPECT_EQ(BRENScsiCommandInterface(fd.get(), 25, buf), -1);
+}
+
+TEST(SmartFirmSerial, BuffersTooSmallOrMissing) {
+    char firm[32], serial[32];
+    EXPECT_EQ(DoSmartFirmAndSerialRead("/dev/sata1", firm, 8, serial, sizeof serial, 0), -1);
+    EXPECT_EQ(DoSmartFirmAndSerialRead("/dev/sata1", firm, sizeof firm, serial, 20, 0), -1);
+    EXPECT_EQ(BRENSmartFirmAndSerialRead(nullptr, firm, sizeof firm, serial, sizeof serial), -1);
+    EXPECT_EQ(BRENSmartFirmAndSerialReadEx("/dev/sata1", nullptr, sizeof firm, serial, sizeof serial, 1), -1);
+    unsigned char data[512];
+    EXPECT_EQ(BRENSmartDataRead(nullptr, data, nullptr), -1);
+    EXPECT_EQ(BRENSmartDataRead("/dev/sata1", nullptr, nullptr), -1);
+}
+
+void ChassisDisk(Root &root, const char *breninfo) {
+    root.File("/etc.defaults/breninfo.conf", breninfo);
+    root.File("/var/run/model.dtb", hwa::FixtureModel());
+    hwa::Disk(root, "sata1", "pciepath=\"0000:00:12.0\"\nata_port_no=\"1\"\n");
+}
+
+SANDBOX_TEST(SmartInterfaceGet, ChassisDiskUsesAta, [](Root &root) { ChassisDisk(root, "supportnvme=\"no\"\n"); })
+{
+    EXPECT_EQ(BRENSmartCommandInterfaceGet("/dev/sata1"), &BRENAtaCommandInterface);
+    // A disk whose container is unknown falls back to ATA as well.
+    EXPECT_EQ(BRENSmartCommandInterfaceGet("/dev/nothing"), &BRENAtaCommandInterface);
+}
+
+SANDBOX_TEST(SmartInterfaceGet, VirtualDiskUsesScsi, [](Root &root) {
+    ChassisDisk(root, "supportnvme=\"no\"\nbrenbios=\"kvmx64\"\n");
+})
+{
+    EXPECT_EQ(BRENSmartCommandInterfaceGet("/dev/sata1"), &BRENScsiCommandInterface);
 }
 
 }  // namespace
