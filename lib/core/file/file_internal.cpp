@@ -104,6 +104,11 @@ FILE *OpenForRewrite(const char *szPath) {
     return bren::FopenRegularNoFollow(szPath, "r");
 }
 
+int OldFileStat(FILE *fp, struct stat *pSt) {
+    if (::fstat(fileno(fp), pSt) != 0) return BLIBC_ERR_STAT;
+    return S_ISDIR(pSt->st_mode) ? BLIBC_ERR_OPEN : 0;
+}
+
 FILE *OpenForWrite(const char *szPath, bool exclusive) {
     if (!InSharedDir(szPath)) return std::fopen(szPath, "w");
     // Truncation waits until the name is known to be a regular file.

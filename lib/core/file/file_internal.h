@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -60,6 +61,9 @@ bool InSharedDir(const char *szPath);
 // The old file before a rewrite ("r").  nullptr with errno; ENOENT alone
 // means the file does not exist.
 FILE *OpenForRewrite(const char *szPath);
+// The old file's status before a rewrite: 0, BLIBC_ERR_STAT, or
+// BLIBC_ERR_OPEN for a directory, which is never rewritten.
+int OldFileStat(FILE *fp, struct stat *pSt);
 // Creates or truncates szPath for writing ("w", mode 0666 before the
 // umask).  exclusive: the file must not exist yet in a shared directory.
 FILE *OpenForWrite(const char *szPath, bool exclusive);

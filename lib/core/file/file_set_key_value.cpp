@@ -48,12 +48,8 @@ int BLIBCFileSetKeyValue(const char *szFile, const char *szKey, const char *szVa
         return -1;
     }
     struct stat st;
-    if (::fstat(fileno(in.get()), &st) != 0) {
-        BLIBC_SET_ERR(BLIBC_ERR_STAT);
-        return -1;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        BLIBC_SET_ERR(BLIBC_ERR_OPEN);
+    if (int code = bren::file::OldFileStat(in.get(), &st)) {
+        BLIBC_SET_ERR(code);
         return -1;
     }
     try {

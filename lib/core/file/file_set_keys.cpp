@@ -100,12 +100,8 @@ int BLIBCFileSetKeys(const char *szFile, SzHash *pSet, SzHash *pDel, const char 
     mode_t mode = 0644;
     if (in) {
         struct stat st;
-        if (::fstat(fileno(in.get()), &st) != 0) {
-            BLIBC_SET_ERR(BLIBC_ERR_STAT);
-            return -1;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            BLIBC_SET_ERR(BLIBC_ERR_OPEN);
+        if (int code = bren::file::OldFileStat(in.get(), &st)) {
+            BLIBC_SET_ERR(code);
             return -1;
         }
         uid = st.st_uid;
