@@ -11,17 +11,6 @@
 #include "hw/disk_compatibility.h"
 #include "hw/smartctl.h"
 
-namespace {
-
-struct JsonPut {
-    json_object *p;
-    ~JsonPut() {
-        if (p) json_object_put(p);
-    }
-};
-
-}  // namespace
-
 int32_t BRENDiskCompatibilityGet(const char *szDisk, int base, int nano, int force) {
     if (!szDisk) {
         BLOG_ERR("Invalid argument");
@@ -55,7 +44,7 @@ int32_t BRENDiskCompatibilityGet(const char *szDisk, int base, int nano, int for
         BLOG_ERR("Compatibility database %s is not exist", szDb);
         return BREN_DISK_COMPAT_NONE;
     }
-    JsonPut root{json_object_from_file(szDb)};
+    bren::compat::JsonRef root(json_object_from_file(szDb));
     if (!root.p || !json_object_is_type(root.p, json_type_object)) {
         BLOG_ERR("Failed to load Compatibility database %s", szDb);
         return BREN_DISK_COMPAT_NONE;

@@ -11,6 +11,10 @@
 
 namespace bren::compat {
 
+JsonRef::~JsonRef() {
+    if (p) json_object_put(p);
+}
+
 json_object *ModelEntryFind(json_object *pInfo, const char *szModel) {
     json_object *pEntry = nullptr;
     if (json_object_object_get_ex(pInfo, szModel, &pEntry)) return pEntry;

@@ -5,6 +5,15 @@ struct json_object;
 
 namespace bren::compat {
 
+// Owner of one reference to a parsed document.
+struct JsonRef {
+    json_object *p;
+    explicit JsonRef(json_object *obj) : p(obj) {}
+    JsonRef(const JsonRef &) = delete;
+    JsonRef &operator=(const JsonRef &) = delete;
+    ~JsonRef();
+};
+
 // The entry of szModel in the "disk_compatbility_info" object: the key
 // equal to it, else the first key (in file order) that matches it as an
 // extended expression ignoring case; null when none.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/file.h"
 #include "core/log.h"
@@ -93,52 +94,46 @@ bool TableGrow(DISK_ACTION_DB *pDb, int n, const char *szFile, int optional, boo
     return true;
 }
 
+// The selected nodes' rules appended to the table; 0 or -1.
+int FileRulesAppend(xmlDocPtr pDoc, const char *szFile, DISK_ACTION_DB *pDb, const char *szXPath, int optional) {
+    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContextPtr)> ctx(xmlXPathNewContext(pDoc),
+                                                                        xmlXPathFreeContext);
+    if (!ctx) {
+        BLOG_ERR("Error: unable to create new XPath context");
+        return -1;
+    }
+    std::unique_ptr<xmlXPathObject, void (*)(xmlXPathObjectPtr)> result(
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(szXPath), ctx.get()), xmlXPathFreeObject);
+    if (!result) {
+        BLOG_ERR("Error: unable to evaluate xpath expression %s", szXPath);
+        return -1;
+    }
+    xmlNodeSetPtr pSet = result->type == XPATH_NODESET ? result->nodesetval : nullptr;
+    if (!pSet || pSet->nodeNr <= 0) {
+        if (optional) return 0;
+        BLOG_ERR("Error: [%s] result nodes is %d", szXPath, 0);
+        return -1;
+    }
+    bool ignore = false;
+    if (!TableGrow(pDb, pSet->nodeNr, szFile, optional, &ignore)) return ignore ? 0 : -1;
+    pDb->count = RulesAppend(pSet, pDb);
+    return 0;
+}
+
 }  // namespace
 
 int BRENDiskParseEnum(const char *szFile, DISK_ACTION_DB *pDb, const char *szXPath, int optional) {
     if (!szFile || !pDb || !szXPath) return -1;
-    xmlDocPtr pDoc = nullptr;
     struct stat st;
-    if (stat(szFile, &st) == 0 && S_ISREG(st.st_mode)) pDoc = xmlParseFile(szFile);
-    if (!pDoc) {
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(nullptr, xmlFreeDoc);
+    if (stat(szFile, &st) == 0 && S_ISREG(st.st_mode)) doc.reset(xmlParseFile(szFile));
+    if (!doc) {
         if (optional) return 0;
         BLOG_ERR("Error: unable to parse file [%s]", szFile);
         return -1;
     }
-    int ret = -1;
-    xmlXPathObjectPtr pResult = nullptr;
-    xmlXPathContextPtr pCtx = xmlXPathNewContext(pDoc);
-    if (!pCtx) {
-        BLOG_ERR("Error: unable to create new XPath context");
-        goto out;
-    }
-    pResult = xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(szXPath), pCtx);
-    if (!pResult) {
-        BLOG_ERR("Error: unable to evaluate xpath expression %s", szXPath);
-        goto out;
-    }
-    if (pResult->type != XPATH_NODESET || !pResult->nodesetval || pResult->nodesetval->nodeNr <= 0) {
-        if (optional) {
-            ret = 0;
-            goto out;
-        }
-        BLOG_ERR("Error: [%s] result nodes is %d", szXPath, 0);
-        goto out;
-    }
-    {
-        bool ignore = false;
-        if (!TableGrow(pDb, pResult->nodesetval->nodeNr, szFile, optional, &ignore)) {
-            ret = ignore ? 0 : -1;
-            goto out;
-        }
-    }
-    pDb->count = RulesAppend(pResult->nodesetval, pDb);
-    ret = 0;
-out:
-    // A failed default file leaves no rules behind.
+    const int ret = FileRulesAppend(doc.get(), szFile, pDb, szXPath, optional);
+    // A failing file leaves no rules behind.
     if (ret != 0 && pDb->pRules) BRENDiskParseEnumFree(pDb);
-    if (pResult) xmlXPathFreeObject(pResult);
-    if (pCtx) xmlXPathFreeContext(pCtx);
-    xmlFreeDoc(pDoc);
     return ret;
 }
