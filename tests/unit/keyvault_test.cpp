@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/test_util.h"
 #include "core/conf.h"
 #include "keyvault/keyvault.h"
 #include "keyvault/keyvault_internal.h"
@@ -20,19 +21,14 @@
 using namespace bren::sandbox;
 namespace vf = vault_fixture;
 
+using bren::test::ReadAll;
+
 namespace {
 
 void Write(const std::string &path, const std::string &text, mode_t mode = 0644) {
     ::unlink(path.c_str());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
-
-std::string Read(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string Bytes(const unsigned char *p, size_t n) { return std::string(reinterpret_cast<const char *>(p), n); }
@@ -192,7 +188,7 @@ TEST(VaultFile, StatesOfTheFile) {
                 EXPECT_EQ(Bytes(record, sizeof record), vf::Record()) << c.what;
             }
             EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record - 1), 0) << c.what;
-            EXPECT_EQ(Read(VAULT_PATH), c.content) << "left as it was: " << c.what;
+            EXPECT_EQ(ReadAll(VAULT_PATH), c.content) << "left as it was: " << c.what;
         }
         unsigned char record[VAULT_RECORD_SIZE];
         // Absent, a directory, a link to a sound vault, a FIFO.
@@ -249,8 +245,8 @@ TEST(VaultFile, FlushReplacesTheVaultWhole) {
         Write("/tmp/victim", "keep");
         ASSERT_EQ(::symlink("/tmp/victim", VAULT_PATH ".new"), 0);
         ASSERT_EQ(BRENVaultFlush(bytes, record.size()), 1);
-        EXPECT_EQ(Read("/tmp/victim"), "keep");
-        EXPECT_EQ(vf::Open(Read(VAULT_PATH), vf::CurrentKey()), record);
+        EXPECT_EQ(ReadAll("/tmp/victim"), "keep");
+        EXPECT_EQ(vf::Open(ReadAll(VAULT_PATH), vf::CurrentKey()), record);
         struct stat st;
         ASSERT_EQ(::lstat(VAULT_PATH, &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -260,12 +256,12 @@ TEST(VaultFile, FlushReplacesTheVaultWhole) {
         EXPECT_EQ(BRENVaultIsCurrent(), 1);
 
         // A write that cannot happen leaves the old vault as it was.
-        const std::string before = Read(VAULT_PATH);
+        const std::string before = ReadAll(VAULT_PATH);
         ASSERT_EQ(::mkdir(VAULT_PATH ".new", 0700), 0);
         std::string other = record;
         other[0] ^= 0x55;
         EXPECT_EQ(BRENVaultFlush(reinterpret_cast<const unsigned char *>(other.data()), other.size()), 0);
-        EXPECT_EQ(Read(VAULT_PATH), before);
+        EXPECT_EQ(ReadAll(VAULT_PATH), before);
         return;
     }
     Root root;
