@@ -7,6 +7,7 @@
 
 #include "../../lib/hw/smartctl/smartctl_internal.h"
 #include "core/util.h"
+#include "hw/nvme.h"
 #include "hw/smartctl.h"
 #include "model_fixture.h"
 #include "sandbox.h"
@@ -169,6 +170,22 @@ SANDBOX_TEST(SmartInterfaceGet, VirtualDiskUsesScsi, [](Root &root) {
 })
 {
     EXPECT_EQ(BRENSmartCommandInterfaceGet("/dev/sata1"), &BRENScsiCommandInterface);
+}
+
+// Only the NVMe tool knows the drive: no device node exists to open.
+SANDBOX_TEST(SmartFirmSerial, NvmeDriveReadThroughTheNvmeTool, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\n");
+    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    page.replace(4, 20, " S4EV NX0N12        ");
+    page.replace(64, 8, "2B2QEXM7");
+    root.File("/fixtures/id.bin", page);
+    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+})
+{
+    char firm[32], serial[32];
+    ASSERT_EQ(BRENSmartFirmAndSerialRead("/dev/nvme0n1", firm, sizeof firm, serial, sizeof serial), 0);
+    EXPECT_STREQ(firm, "2B2QEXM7");
+    EXPECT_STREQ(serial, "S4EV_NX0N12");
 }
 
 }  // namespace

@@ -42,18 +42,8 @@ int AtaSmartFirmAndSerialRead(int fd, BRENSmartCommandInterface pfn, char *szFir
     return 0;
 }
 
-int FirmAndSerialRead(const char *szDevice, char *szFirm, int cbFirm, char *szSerial, int cbSerial, int noMask) {
-    if (!szDevice || !szFirm || !szSerial || cbFirm < 9 || cbSerial < 21) {
-        syslog(LOG_ERR, "%s(%d) bad parameter", __FILE__, __LINE__);
-        return -1;
-    }
-    if (BRENDiskScsiProtocolGet(szDevice) == BREN_DISK_PROTOCOL_NVME) {
-        if (BRENNVMeFirmAndSerialRead(szDevice, szFirm, cbFirm, szSerial, cbSerial) != 0) {
-            syslog(LOG_ERR, "%s(%d) BRENNVMeFirmAndSerialRead", __FILE__, __LINE__);
-            return -1;
-        }
-        return 0;
-    }
+// The identity through the disk's command interface.
+int DeviceRead(const char *szDevice, char *szFirm, int cbFirm, char *szSerial, int cbSerial) {
     bren::UniqueFd fd(open(szDevice, O_RDONLY | O_NONBLOCK));
     if (!fd) {
         syslog(LOG_ERR, "%s(%d) open device %s fail", __FILE__, __LINE__, szDevice);
@@ -67,6 +57,22 @@ int FirmAndSerialRead(const char *szDevice, char *szFirm, int cbFirm, char *szSe
         }
     } else if (AtaSmartFirmAndSerialRead(fd.get(), pfn, szFirm, cbFirm, szSerial, cbSerial) != 0) {
         syslog(LOG_ERR, "%s(%d) AtaSmartFirmAndSerialRead fail", __FILE__, __LINE__);
+        return -1;
+    }
+    return 0;
+}
+
+int FirmAndSerialRead(const char *szDevice, char *szFirm, int cbFirm, char *szSerial, int cbSerial, int noMask) {
+    if (!szDevice || !szFirm || !szSerial || cbFirm < 9 || cbSerial < 21) {
+        syslog(LOG_ERR, "%s(%d) bad parameter", __FILE__, __LINE__);
+        return -1;
+    }
+    if (BRENDiskScsiProtocolGet(szDevice) == BREN_DISK_PROTOCOL_NVME) {
+        if (BRENNVMeFirmAndSerialRead(szDevice, szFirm, cbFirm, szSerial, cbSerial) != 0) {
+            syslog(LOG_ERR, "%s(%d) BRENNVMeFirmAndSerialRead", __FILE__, __LINE__);
+            return -1;
+        }
+    } else if (DeviceRead(szDevice, szFirm, cbFirm, szSerial, cbSerial) != 0) {
         return -1;
     }
     bren::smartctl::SerialFixup(szSerial, cbSerial);
