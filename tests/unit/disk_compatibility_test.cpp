@@ -8,6 +8,7 @@
 
 #include "../../lib/hw/disk/disk_compatibility_internal.h"
 #include "hw/disk_compatibility.h"
+#include "hw/nvme.h"
 #include "model_fixture.h"
 #include "sandbox.h"
 
@@ -213,6 +214,44 @@ SANDBOX_TEST(DiskCompatGet, CurrentWithoutAReadableBuildFails, [](Root &root) {
 })
 {
     EXPECT_EQ(BRENDiskCompatibilityGetCurrent("/dev/sata1", 0), -1);
+}
+
+// An NVMe drive: identity from the stand-in NVMe tool, database of the host.
+void NvmeMachine(Root &root, const char *db) {
+    root.File("/etc.defaults/breninfo.conf",
+              "supportnvme=\"yes\"\nupnpmodelname=\"KS920+\"\nsupport_disk_compatibility=\"yes\"\n");
+    root.File("/etc.defaults/VERSION", "base=\"64570\"\nnano=\"2\"\n");
+    root.File("/var/run/model.dtb", hwa::CompileDts(R"(/dts-v1/;
+/ { nvme_slot@1 { pcie_root = "0000:00:1d.0"; port_type = "internal"; }; };
+)"));
+    hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.0/0000:06:00.0\"\n");
+    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    page.replace(4, 20, "S4EVNX0N123456      ");
+    page.replace(24, 40, "KNV3400-800G                            ");
+    page.replace(64, 8, "F2       ");
+    root.File("/fixtures/id.bin", page);
+    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+    if (db) root.File("/var/lib/disk-compatibility/ks920+_host_v7.db", db);
+}
+
+SANDBOX_TEST(DiskCompatGet, NvmeDriveAgainstTheHostDatabase, [](Root &root) {
+    NvmeMachine(root, R"({"disk_compatbility_info": {"knv3400-.*": {
+        "F1": {"vks_ver": [], "compatibility_interval": [{"compatibility": "unverified"}]},
+        "default": {"vks_ver": ["64570.2"], "compatibility_interval": [{"compatibility": "support"},
+                                                                   {"compatibility": "not_support"}]}}}})");
+})
+{
+    EXPECT_EQ(BRENDiskCompatibilityGet("/dev/nvme0n1", 64570, 1, 0), 1);
+    EXPECT_EQ(BRENDiskCompatibilityGet("/dev/nvme0n1", 64570, 2, 0), 3);
+    EXPECT_EQ(BRENDiskCompatibilityGetCurrent("/dev/nvme0n1", 0), 3);
+}
+
+SANDBOX_TEST(DiskCompatGet, MalformedOrMissingDatabaseGivesNoAnswer, [](Root &root) {
+    NvmeMachine(root, R"({"disk_compatbility_info": {"KNV3400)");
+    root.File("/var/lib/disk-compatibility/other_v7.db", "[]");
+})
+{
+    EXPECT_EQ(BRENDiskCompatibilityGet("/dev/nvme0n1", 64570, 2, 0), 0);
 }
 
 }  // namespace
