@@ -37,8 +37,8 @@ struct SATA_SPEC {
     SATA_SLOT *pHead;
 };
 
-// Every SATA slot of the model, in tree order.  0, or -1 (the spec is then
-// empty).  Release with BRENSataSlotListFree(spec.pHead).
+// Every SATA slot of the model, in tree order.  0, or -1 (*pSpec is then
+// left empty).  Release with BRENSataSlotListFree(pSpec->pHead).
 int BRENSataModelSpecGet(SATA_SPEC *pSpec);
 void BRENSataSlotListFree(SATA_SLOT *pList);
 // The slot of szDevice (a name containing "sata"), pNext NULL.  0 or -1.
