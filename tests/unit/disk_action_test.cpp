@@ -12,6 +12,8 @@
 #include "../../lib/hw/disk/disk_action_internal.h"
 #include "core/error.h"
 #include "hw/disk_action.h"
+#include "hw/nvme.h"
+#include "model_fixture.h"
 #include "sandbox.h"
 
 using namespace bren::sandbox;
@@ -288,6 +290,46 @@ SANDBOX_TEST(DiskActionGet, FilledListIsReleasedAndEveryFailureLeavesItEmpty, []
     EXPECT_EQ(BLIBCErrGet(), 0x2B00);
     EXPECT_EQ(mask, 0);
     EXPECT_EQ(pList, nullptr);
+}
+
+// An NVMe drive in the chassis, identity from the stand-in NVMe tool.
+void NvmeMachine(Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\nupnpmodelname=\"KS920+\"\n");
+    root.File("/etc.defaults/VERSION", "buildnumber=\"42218\"\n");
+    root.File("/var/run/model.dtb", hwa::CompileDts(R"(/dts-v1/;
+/ { nvme_slot@1 { pcie_root = "0000:00:1d.0"; port_type = "internal"; }; };
+)"));
+    hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.0/0000:06:00.0\"\n");
+    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    page.replace(4, 20, "S4EVNX0N123456      ");
+    page.replace(24, 40, "KNV3400-800G                            ");
+    page.replace(64, 8, "F2A1    ");
+    root.File("/fixtures/id.bin", page);
+    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+    root.File("/var/lib/diskaction/diskaction.xml", R"(<disk_control>
+  <disk model="ALL">SCT_OFF</disk>
+  <disk model="^KNV3400" firmware="f2a" extra_info="fw">TRIM_OFF</disk>
+  <disk model="KNV3400" version="1-2,42218-$" eunit="ALL">DSL_OFF</disk>
+  <disk model="KNV3400" version="42218-$,1-2">DZAT_OFF</disk>
+  <disk model="KNV3400" internal="1" version="42000-42218">NCQ_OFF</disk>
+  <disk model="800G$">EPC_OFF</disk>
+</disk_control>)");
+    root.File("/var/lib/diskaction/ks920+_diskaction_custom.xml", R"(<disk_control_custom>
+  <disk model="ALL" extra_info="custom">sct_off</disk>
+</disk_control_custom>)");
+}
+
+SANDBOX_TEST(DiskActionGet, RulesOfBothFilesThatApplyToTheDisk, NvmeMachine)
+{
+    int32_t mask = 0;
+    DISK_ACTION_LIST *pList = nullptr;
+    ASSERT_EQ(BRENDiskConfigDiskActionGet("/dev/nvme0n1", &mask, &pList), 0);
+    EXPECT_EQ(mask, (1 << 14) | (1 << 16) | (1 << 2));
+    std::vector<std::pair<int, std::string>> got;
+    for (DISK_ACTION_LIST *p = pList; p; p = p->pNext) got.emplace_back(p->action, p->szExtraInfo);
+    const std::vector<std::pair<int, std::string>> want = {{14, ""}, {16, "fw"}, {2, ""}, {14, "custom"}};
+    EXPECT_EQ(got, want);
+    BRENDiskActionListFree(&pList);
 }
 
 }  // namespace
