@@ -15,6 +15,7 @@
 #include "ha/ha_package.h"
 #include "ha/libcrm.h"
 #include "ha/status.h"
+#include "libcrm/libcrm_internal.h"
 
 namespace {
 
@@ -36,23 +37,16 @@ bool Locate(const char *resource, std::set<std::string> &hosts) {
     FILE *fp = BLIBCPopen(HA_PKG_CRM_RESOURCE, "r", "--resource", resource, "--locate",
                           static_cast<const char *>(nullptr));
     if (!fp) return false;
-    char *line = nullptr;
-    size_t cap = 0;
-    bool ok = true;
-    try {
-        while (::getline(&line, &cap, fp) >= 0) AddHost(line, hosts);
-    } catch (const std::bad_alloc &) {
-        ok = false;
-    }
-    std::free(line);
-    if (std::ferror(fp)) ok = false;
-    const int status = BLIBCPclose(fp);
-    if (!ok || status < 0 || !WIFEXITED(status)) return false;
-    if (WEXITSTATUS(status) == HA_CRM_NOT_RUNNING) {
+    const int status = bren::ha::crm::ReadOutput(fp, [&](char *line) {
+        AddHost(line, hosts);
+        return true;
+    });
+    if (status < 0) return false;
+    if (status == HA_CRM_NOT_RUNNING) {
         hosts.clear();
         return true;
     }
-    return WEXITSTATUS(status) == 0;
+    return status == 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/util.h"
 #include "ha/ha_package.h"
 #include "ha/libcrm.h"
+#include "libcrm/libcrm_internal.h"
 
 namespace {
 
@@ -35,19 +36,10 @@ int HACrmListNodes(std::set<std::string> &nodes) {
     bren::ScopeExit freeFields([&] { BLIBCSzListFree(pFields); });
     FILE *fp = BLIBCPopen(HA_PKG_CRM_NODE, "r", "--list", static_cast<const char *>(nullptr));
     if (!fp) return -1;
-    char *line = nullptr;
-    size_t cap = 0;
-    bool ok = true;
     std::set<std::string> names;
-    try {
-        while (ok && ::getline(&line, &cap, fp) >= 0) ok = AddNode(line, &pFields, names);
-    } catch (const std::bad_alloc &) {
-        ok = false;
-    }
-    std::free(line);
-    if (std::ferror(fp)) ok = false;
-    const int status = BLIBCPclose(fp);
-    if (!ok || status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    const int status =
+        bren::ha::crm::ReadOutput(fp, [&](char *line) { return AddNode(line, &pFields, names); });
+    if (status != 0) return -1;
     nodes.swap(names);
     return static_cast<int>(nodes.size());
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
+#include <new>
+
+#include "core/proc.h"
 
 namespace bren::ha::crm {
 
@@ -30,5 +36,26 @@ private:
 
 // The host name of a node type into a 64-byte buffer; false when it has none.
 bool NodeHost(int nodeType, char *szHost);
+
+// Hands each output line of a tool opened with BLIBCPopen to onLine (which
+// may cut it) until onLine returns false, then closes the stream: the
+// tool's exit status, or -1 when the output could not be read whole, a line
+// was refused or could not be stored, or the tool did not exit normally.
+template <typename OnLine>
+int ReadOutput(FILE *fp, OnLine onLine) {
+    char *line = nullptr;
+    size_t cap = 0;
+    bool ok = true;
+    try {
+        while (ok && ::getline(&line, &cap, fp) >= 0) ok = onLine(line);
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    std::free(line);
+    if (std::ferror(fp)) ok = false;
+    const int status = BLIBCPclose(fp);
+    if (!ok || status < 0 || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 }  // namespace bren::ha::crm
