@@ -114,19 +114,7 @@ FILE *OpenForWrite(const char *szPath, bool exclusive) {
     // Truncation waits until the name is known to be a regular file.
     int fd = bren::OpenRegularNoFollow(szPath, O_WRONLY | O_CREAT | (exclusive ? O_EXCL : 0), 0666);
     if (fd < 0) return nullptr;
-    if (::ftruncate(fd, 0) != 0) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return nullptr;
-    }
-    FILE *fp = ::fdopen(fd, "w");
-    if (!fp) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-    }
-    return fp;
+    return bren::StreamFromFd(fd, "w", true);
 }
 
 Replacement::~Replacement() {

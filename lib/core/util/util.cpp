@@ -40,6 +40,10 @@ FILE *FopenRegularNoFollow(const char *path, const char *mode) {
     bool trunc = flags & O_TRUNC;
     int fd = OpenRegularNoFollow(path, flags & ~O_TRUNC, 0644);
     if (fd < 0) return nullptr;
+    return StreamFromFd(fd, mode, trunc);
+}
+
+FILE *StreamFromFd(int fd, const char *mode, bool trunc) {
     if (trunc && ::ftruncate(fd, 0) != 0) {
         int saved = errno;
         ::close(fd);

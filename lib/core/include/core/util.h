@@ -88,6 +88,11 @@ int OpenRegularNoFollow(const char *path, int flags, mode_t mode = 0644);
 // OpenRegularNoFollow.  nullptr with errno.
 FILE *FopenRegularNoFollow(const char *path, const char *mode);
 
+// The stream over a descriptor fresh from OpenRegularNoFollow, truncated
+// first when trunc.  On a failure the descriptor is closed: nullptr with
+// errno.
+FILE *StreamFromFd(int fd, const char *mode, bool trunc);
+
 // Closes a stream that was written to: a failed flush or close (a full
 // disk, an I/O error) is a failed write.  true when everything reached the
 // file.  The stream is closed either way.
