@@ -1,4 +1,4 @@
-# bren_library(<target> [FLAT_FAMILIES] [FLAT_DIRS dir...])
+# bren_library(<target> [FLAT_FAMILIES [KEEP_DIRS dir...]] [FLAT_DIRS dir...])
 #
 # Builds the static library <target> from every .cpp below the current source
 # directory except include/.  Public headers live in include/.
@@ -6,10 +6,10 @@
 # Log lines and the last-error record carry __FILE__, which must be the short
 # name of the source ("file_get_key_value.cpp", "disk/disk_get_cache_file.cpp"),
 # never the build machine's absolute path.  By default __FILE__ is relative to
-# the library's root; with FLAT_FAMILIES the family folder is dropped too, and
-# FLAT_DIRS lists folders that keep their own path relative to the root.
+# the library's root.  FLAT_FAMILIES drops the family folder from every name
+# except below the KEEP_DIRS; FLAT_DIRS drops it only for the folders listed.
 function(bren_library target)
-  cmake_parse_arguments(ARG "FLAT_FAMILIES" "" "KEEP_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT_FAMILIES" "" "KEEP_DIRS;FLAT_DIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "^include/")
@@ -25,7 +25,9 @@ function(bren_library target)
   foreach(src IN LISTS sources)
     get_filename_component(dir ${src} DIRECTORY)
     set(prefix "${CMAKE_CURRENT_SOURCE_DIR}/")
-    if(ARG_FLAT_FAMILIES AND dir)
+    if(dir IN_LIST ARG_FLAT_DIRS)
+      set(prefix "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+    elseif(ARG_FLAT_FAMILIES AND dir)
       set(keep FALSE)
       foreach(k IN LISTS ARG_KEEP_DIRS)
         if(dir STREQUAL k OR dir MATCHES "^${k}/")

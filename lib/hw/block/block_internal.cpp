@@ -1,4 +1,4 @@
-#include "block_internal.h"
+#include "block/block_internal.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include <libfdt.h>
 #include <syslog.h>
 
-#include "bren_slot_internal.h"
+#include "slot/bren_slot_internal.h"
 #include "core/list.h"
 #include "hw/slot.h"
 

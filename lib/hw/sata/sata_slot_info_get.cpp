@@ -9,7 +9,7 @@
 #include "core/util.h"
 #include "hw/sata.h"
 #include "hw/slot.h"
-#include "sata_internal.h"
+#include "sata/sata_internal.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bren_slot_internal.h"
+#include "slot/bren_slot_internal.h"
 #include "core/log.h"
 #include "hw/sata.h"
-#include "sata_internal.h"
+#include "sata/sata_internal.h"
 
 int BRENSataExternalPortSlotListGet(SATA_SLOT **ppList, int32_t port) {
     if (!ppList) {

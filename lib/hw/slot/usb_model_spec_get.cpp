@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bren_slot_internal.h"
+#include "slot/bren_slot_internal.h"
 #include "core/log.h"
 #include "hw/slot.h"
 

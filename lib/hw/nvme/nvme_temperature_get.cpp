@@ -1,6 +1,6 @@
 #include "core/log.h"
 #include "hw/nvme.h"
-#include "nvme_internal.h"
+#include "nvme/nvme_internal.h"
 
 int BRENNVMeTemperatureGet(const char *szDevice) {
     unsigned char log[BREN_NVME_SMART_LOG_SIZE];

@@ -1,4 +1,4 @@
-#include "nvme_internal.h"
+#include "nvme/nvme_internal.h"
 
 namespace bren::nvme {
 

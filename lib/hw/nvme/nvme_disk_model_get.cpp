@@ -3,7 +3,7 @@
 
 #include "core/log.h"
 #include "hw/nvme.h"
-#include "nvme_internal.h"
+#include "nvme/nvme_internal.h"
 
 using namespace bren::nvme;
 

@@ -1,4 +1,4 @@
-#include "bren_slot_internal.h"
+#include "slot/bren_slot_internal.h"
 #include "hw/slot.h"
 
 int BRENIsDevOnPcieSlot(const char *szDevice, char *szSuffix) {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "bren_slot_internal.h"
+#include "slot/bren_slot_internal.h"
 #include "core/log.h"
 #include "hw/block.h"
 #include "hw/slot.h"

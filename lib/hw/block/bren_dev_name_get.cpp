@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "hw/block.h"
-#include "block_internal.h"
+#include "block/block_internal.h"
 
 int BRENDevNameGet(const char *szPath, char *szDevName, int cbDevName) {
     if (!szPath || !szDevName || cbDevName < 1) {

@@ -1,9 +1,9 @@
 #include <cstdlib>
 
-#include "bren_slot_internal.h"
+#include "slot/bren_slot_internal.h"
 #include "core/log.h"
 #include "hw/sata.h"
-#include "sata_internal.h"
+#include "sata/sata_internal.h"
 
 namespace {
 

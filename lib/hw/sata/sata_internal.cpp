@@ -1,9 +1,9 @@
-#include "sata_internal.h"
+#include "sata/sata_internal.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "bren_slot_internal.h"
+#include "slot/bren_slot_internal.h"
 #include "core/log.h"
 #include "hw/block.h"
 #include "hw/m2_card.h"

@@ -4,7 +4,7 @@
 #include "core/file.h"
 #include "core/log.h"
 #include "hw/nvme.h"
-#include "nvme_internal.h"
+#include "nvme/nvme_internal.h"
 
 using namespace bren::nvme;
 

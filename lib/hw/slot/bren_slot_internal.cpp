@@ -1,4 +1,4 @@
-#include "bren_slot_internal.h"
+#include "slot/bren_slot_internal.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "block_internal.h"
+#include "block/block_internal.h"
 #include "core/conf.h"
 #include "core/error.h"
 #include "core/file.h"
