@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "hw/disk.h"
 #include "hw/nvme.h"
+#include "hw/smartctl.h"
 #include "sandbox.h"
 
 using namespace bren::sandbox;
@@ -87,6 +90,44 @@ SANDBOX_TEST(DiskTemperature, UnknownSmartTestResultStoresZero, [](Root &root) {
     int32_t value = -7;
     EXPECT_EQ(BRENDiskStatusDebugSmartTestGet("/dev/nvme0n1", &value), 0);
     EXPECT_EQ(value, 0);
+}
+
+SANDBOX_TEST(DiskTemperature, SmartInfoOverrideBecomesAttributeList, DebugPlatform)
+{
+    using Entry = std::array<std::string, 4>;
+    const std::string s32(32, 'A');
+    const std::string s31(31, 'B');
+    const struct {
+        std::string value;
+        std::vector<Entry> expected;
+    } kCases[] = {
+        {";;#1, Raw_Read, 100, 0;;#194,Temp,36, 40;", {{"1", "Raw_Read", "100", "0"}, {"194", "Temp", "36", "40"}}},
+        {"", {}},
+        {";;;", {}},
+        // The bounded scan stops a long field at 31 characters: inside an
+        // entry the following comma no longer matches, at its end it is cut.
+        {"#5, " + s32 + ", 1, 2;#6, a, b, " + s31 + "B", {{"6", "a", "b", s31}}},
+        // Entries without all four fields, or without the leading '#'.
+        {"#7, only, three;9, a, b, c; #3, a, b, c;#8, , b, c;#4, a, b, c", {{"4", "a", "b", "c"}}},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.value);
+        std::ofstream(BREN_DISK_STATUS_DEBUG_FILE) << "[S4EVNX0N1234567890AB]\nsmart_info=" << c.value << "\n";
+        // Not null, so an empty list must be stored, not left as it was.
+        BRENSmartAttrList *pList = reinterpret_cast<BRENSmartAttrList *>(&pList);
+        ASSERT_EQ(BRENDiskStatusDebugSmartInfoGet("/dev/nvme0n1", &pList), 1);
+        std::vector<Entry> got;
+        for (const BRENSmartAttrList *p = pList; p; p = p->pNext)
+            got.push_back({p->rgszField[0], p->rgszField[1], p->rgszField[2], p->rgszField[3]});
+        BRENSmartAttrListFree(pList);
+        EXPECT_EQ(got, c.expected);
+    }
+    BRENSmartAttrList *pList = nullptr;
+    EXPECT_EQ(BRENDiskStatusDebugSmartInfoGet("/dev/nvme1n1", &pList), 0);
+    EXPECT_EQ(pList, nullptr);
+    EXPECT_EQ(BRENDiskStatusDebugSmartInfoGet("/dev/nvme5n1", &pList), -1);
+    EXPECT_EQ(BRENDiskStatusDebugSmartInfoGet(nullptr, &pList), -1);
+    EXPECT_EQ(BRENDiskStatusDebugSmartInfoGet("/dev/nvme0n1", nullptr), -1);
 }
 
 SANDBOX_TEST(DiskTemperature, FirstSourceWinsAndHotReadingsAreZero, DebugPlatform)

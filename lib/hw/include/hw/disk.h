@@ -34,6 +34,8 @@ enum : uint32_t {
     BREN_CONTAINER_SYSTEM = 0x80,
 };
 
+struct BRENSmartAttrList;  // hw/smartctl.h
+
 // Where a disk sits.
 struct BRENDiskLocation {
     int32_t slot;       // counted from 1
@@ -163,6 +165,9 @@ int BRENDiskStatusDebugCritGet(const char *szPath, int32_t *pValue);
 int BRENDiskStatusDebugPercUsedGet(const char *szPath, int32_t *pValue);
 int BRENDiskStatusDebugAdvCodeGet(const char *szPath, char *szBuf, int32_t cbBuf);
 int BRENDiskStatusDebugSmartTestGet(const char *szPath, int32_t *pValue);
+// The SMART attribute entries of the `smart_info` override as a new list in
+// *ppList (null when there are none), released with BRENSmartAttrListFree.
+int BRENDiskStatusDebugSmartInfoGet(const char *szPath, BRENSmartAttrList **ppList);
 int BRENDiskIsBren(const char *szPath);
 int BRENDiskIsSSD(const char *szPath);
 int BRENDiskScsiProtocolGet(const char *szPath);

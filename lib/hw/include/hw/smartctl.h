@@ -61,3 +61,15 @@ int BRENSmartDataRead(const char *szDevice, unsigned char *pData, unsigned char 
 long long BRENSmartAttrRawValueParse(char *szOut, const unsigned char *pAttr);
 // 8-bit sum of the 512 bytes of a sector.
 unsigned char BRENSmartChecksumGet(const unsigned char *pSector);
+
+#define BREN_SMART_ATTR_FIELDS 4
+#define BREN_SMART_ATTR_FIELD_SIZE 32
+
+// One SMART attribute entry as text, a node of a singly linked list whose
+// nodes come from malloc.
+struct BRENSmartAttrList {
+    char rgszField[BREN_SMART_ATTR_FIELDS][BREN_SMART_ATTR_FIELD_SIZE];
+    BRENSmartAttrList *pNext;
+};
+// Releases every node from pList on; a null list is accepted.
+void BRENSmartAttrListFree(BRENSmartAttrList *pList);
