@@ -22,7 +22,8 @@ constexpr int kMaxNames = 32;
 // The copy keeps the patch's relative names: it runs in the patch directory.
 constexpr unsigned int kCopyFlags = 0xAB;
 
-// Advisory only: the copy is tried whatever this says.
+// The room it reports is advisory only: the copy is tried whatever it
+// says.  A volume that cannot be examined at all fails the backup.
 bool SpaceCheck(char (*rgszName)[256], int count) {
     struct statfs sfs;
     if (::statfs(ROOT_MOUNT_POINT, &sfs) != 0) {
@@ -81,7 +82,7 @@ bool ChecksumLinesAppend(const char *szPatchDir, const char *szName) {
 
 bool Backup(const char *szPatchDir, char (*rgszName)[256], int count) {
     const std::string dest = std::string(ROOT_MOUNT_POINT) + MIGRATION_PATCH_DIR;
-    SpaceCheck(rgszName, count);
+    if (!SpaceCheck(rgszName, count)) return false;
 
     int status = BLIBCExec("/bin/rm", "-rf", dest.c_str(), nullptr, nullptr);
     if (status != 0) BLOG_ERR("fail to clear bren boot folder (%s). WEXITSTATUS()=%d", dest.c_str(), status);
