@@ -16,12 +16,12 @@ int RestoreEntry(const BootFileEntry &e) {
         const std::string command =
             "/bin/cp -f " + bren::ShellQuote(backup.c_str()) + " " + bren::ShellQuote(target.c_str());
         result = updater::boot::Shell(command.c_str());
-        BLOG_INFO("Copying file [%s] as [%s], result[%d]", backup.c_str(), target.c_str(), result);
+        BLOG_ERR("Copying file [%s] as [%s], result[%d]", backup.c_str(), target.c_str(), result);
     } else {
         // Not in the backup: the old partition did not hold it.
         const std::string command = "/bin/rm -f " + bren::ShellQuote(target.c_str());
         result = updater::boot::Shell(command.c_str());
-        BLOG_INFO("Removing file [%s], result[%d]", target.c_str(), result);
+        BLOG_ERR("Removing file [%s], result[%d]", target.c_str(), result);
     }
     return result;
 }
@@ -34,10 +34,10 @@ int BootImagesRestore(BootFileEntry *rgEntry, int cEntry) {
     for (int i = 0; i < cEntry; ++i) {
         const BootFileEntry &e = rgEntry[i];
         if (!e.fPresent) {
-            BLOG_INFO("Skip restoring [%s]", e.szBootName);
+            BLOG_ERR("Skip restoring [%s]", e.szBootName);
             continue;
         }
-        BLOG_INFO("Restoring [%s]", e.szBootName);
+        BLOG_ERR("Restoring [%s]", e.szBootName);
         int rc;
         try {
             rc = RestoreEntry(e);
