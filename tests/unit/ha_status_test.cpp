@@ -164,7 +164,8 @@ TEST(HaStatus, BindingProgress) {
     EXPECT_EQ(run.LogsMatching("Failed to get binding progress \\[0x0900 file_get_key_value\\.cpp:\\d+\\]").size(),
               1u)
         << run.Describe();
-    EXPECT_EQ(run.LogsMatching("Failed to get binding progress \\[0x2000 ").size(), 1u);
+    // The predicate answers "no" for a file without the key and logs nothing.
+    EXPECT_EQ(run.LogsMatching("Failed to get binding progress \\[0x2000 ").size(), 0u);
     EXPECT_EQ(run.LogsMatching("Failed to get unbinding progress \\[0x2000 ").size(), 1u);
 }
 

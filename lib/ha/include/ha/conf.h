@@ -163,8 +163,8 @@ int HAConfSave(const HAConfInfo *pInfo);
 int HAConfRestore();
 // Stages one key in *ppHash.  0 or -1.
 int HAConfHashSet(SzHash **ppHash, int type, const char *szValue, int index);
-// Writes the staged keys into the master (the hash is used up) and drops
-// the cache.  0 or -1.
+// Writes the staged keys into the master and drops the cache; the caller
+// still owns and frees the hash.  0 or -1.
 int HAConfHashCommit(SzHash *pHash);
 // Forgets the other server: is_hybrid, its host name, address and MACs.
 int HAConfCleanRemote();
