@@ -174,3 +174,26 @@ TEST(FullUpgrade, NetworkInstallOfAnOldReleaseDumpsTheDatabase) {
     for (const std::string &name : root.List("/tmp"))
         EXPECT_EQ(name.find("DDPGDUMP"), std::string::npos) << name;
 }
+
+TEST(FullUpgrade, ManufacturingToolRunsFromThePatchDirectory) {
+    // The runner starts its children in "/", so the tool is named by its
+    // full path; its outcome never stops the upgrade.
+    for (int status : {0, 3}) {
+        SCOPED_TRACE(status);
+        Root root;
+        Machine m;
+        std::string why;
+        if (!MachineBuild(root, m, &why)) GTEST_SKIP() << why;
+        bren::sandbox::StandInAnswer answer;
+        answer.exitStatus = status;
+        root.StandIn(std::string(kPatchDir) + "/updater_manutil", answer);
+
+        RunResult r = Upgrade(root);
+        ASSERT_TRUE(r.Exited(0)) << r.Describe();
+        EXPECT_TRUE(r.HasLog("updater_manutil exist, execute updater_manutil")) << r.Describe();
+        const auto calls = root.Calls("updater_manutil");
+        ASSERT_EQ(calls.size(), 1u) << r.Describe();
+        EXPECT_EQ(calls[0].args, (Strings{kPatchDir, "/volume1"}));
+        EXPECT_EQ(r.HasLog(std::string("Fail to execute ") + kPatchDir + "/updater_manutil"), status != 0);
+    }
+}
