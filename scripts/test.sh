@@ -21,11 +21,5 @@ for cfg in plain asan; do
         ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
 
-# Bad input never crashes the key=value readers: a bounded libFuzzer run.
-dir="$top/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja -DBREN_SANITIZE=ON -DBREN_FUZZ=ON -DBREN_TESTS=OFF >/dev/null
-cmake --build "$dir" -j "$jobs" --target keyvalue_fuzz
-echo "== fuzz (key=value readers, ${BREN_FUZZ_SECONDS:-60} s) =="
-work="$dir/corpus"
-rm -rf "$work" && mkdir -p "$work" && cp "$top"/fuzz/corpus/keyvalue/* "$work"/
-(cd "$dir" && ./fuzz/keyvalue_fuzz -max_total_time="${BREN_FUZZ_SECONDS:-60}" -print_final_stats=1 "$work")
+# Bad input never crashes a reader of outside data: a bounded libFuzzer run.
+sh "$top/scripts/fuzz.sh"
