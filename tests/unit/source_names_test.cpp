@@ -1,0 +1,242 @@
+// Every log line starts with "name:line " and every last-error record names
+// a source file: both are part of the system's log texts.  One table of
+// calls, each failing in a known source file; the calls run in one sandbox
+// run, framed by marker lines, and the record each leaves is logged beside
+// them, so that the outer half reads records and log prefixes alike.
+#include <gtest/gtest.h>
+#include <syslog.h>
+
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/file.h"
+#include "core/fs.h"
+#include "core/hash.h"
+#include "core/list.h"
+#include "core/lock.h"
+#include "core/proc.h"
+#include "core/serial.h"
+#include "core/service.h"
+#include "core/str.h"
+#include "core/unicode.h"
+#include "core/volume.h"
+#include "hapeer/hapeer_internal.h"
+#include "hook/hook.h"
+#include "hw/block.h"
+#include "hw/boot_lock.h"
+#include "hw/disk.h"
+#include "hw/ebox.h"
+#include "hw/nvme.h"
+#include "hw/sata.h"
+#include "hw/slot.h"
+#include "hw/system.h"
+#include "keyvault/keyvault.h"
+#include "sandbox.h"
+
+using namespace bren::sandbox;
+
+namespace {
+
+struct Case {
+    const char *source;        // as the compiler names the file, without its suffix
+    std::function<void()> call;
+    const char *line = nullptr;  // the log text whose prefix is checked; null: the first prefixed line
+    bool record = true;          // false: the record is an inner call's, not compared
+};
+
+const std::vector<Case> &Cases() {
+    static const std::vector<Case> cases = {
+        {"error_log_set", [] { BLIBCErrorLogSet(nullptr, "x"); }},
+        // key=value files
+        {"file_get_key_value", [] { BLIBCFileGetKeyValue(nullptr, "k", nullptr, 0, 0); }},
+        {"file_check_key_value", [] { BLIBCFileCheckKeyValue(nullptr, "k", "v", 0); }},
+        {"file_set_key_value", [] { BLIBCFileSetKeyValue(nullptr, "k", "v", nullptr); }},
+        {"file_enum_section", [] { BLIBCFileEnumSection(nullptr, nullptr); }},
+        {"file_get_keys", [] { BLIBCFileGetKeys(nullptr, nullptr, nullptr, "="); }},
+        {"file_get_pair", [] { BLIBCFileGetPair(nullptr, nullptr); }},
+        {"file_get_section", [] { BLIBCFileGetSection(nullptr, "s", nullptr); }},
+        {"file_get_section_value", [] { BLIBCFileGetSectionValue(nullptr, "s", "k", nullptr, 0); }},
+        {"file_set_keys", [] { BLIBCFileSetKeys(nullptr, nullptr, nullptr, nullptr); }},
+        {"file_set_pair", [] { BLIBCFileSetPair(nullptr, nullptr, nullptr); }},
+        {"hash_file_hash2file", [] { BLIBCSzHashFileHash2File(nullptr, nullptr, nullptr, nullptr); }},
+        {"file_line_key_match", [] { BLIBCFileLineKeyMatch(nullptr, "k"); }},
+        {"file_match_section", [] { BLIBCFileMatchSection(nullptr, 0, "s"); }},
+        {"file_line_match", [] { BLIBCFileLineMatch(nullptr, "p", 0); }},
+        // string list
+        {"list_get", [] { BLIBCSzListGet(nullptr, 0); }},
+        {"list_insert", [] { BLIBCSzListInsert(nullptr, 0, "a"); }},
+        {"list_insert", [] { BLIBCSzListPush(nullptr, "a"); }},
+        {"list_insert", [] { BLIBCSzListInsertFirst(nullptr, "a"); }},
+        {"list_remove", [] { BLIBCSzListRemove(nullptr, 0); }},
+        {"list_remove", [] { BLIBCSzListRemoveFirst(nullptr); }},
+        {"list_remove", [] { BLIBCSzListRemoveLast(nullptr); }},
+        {"list_find", [] { BLIBCSzListFind(nullptr, "a"); }},
+        {"list_case_find", [] { BLIBCSzListCaseFind(nullptr, "a"); }},
+        {"list_dump_2_str", [] { BLIBCSzListDump2Str(nullptr, ",", nullptr, 0); }},
+        {"list_expand", [] { BLIBCSzListExpand(nullptr); }},
+        {"list_or", [] { BLIBCSzListOr(nullptr, nullptr, 0); }},
+        // string hash: both allocators refuse a table beyond 2 GiB
+        {"hash_allocator", [] { BLIBCSzHashAlloc(INT32_MAX); }},
+        {"hash_allocator", [] { BLIBCSzHashAllocEx(INT32_MAX / 16, 0); }},
+        // lock files
+        {"file_lock_time_by_file", [] { BLIBCFileLockTimeByFile(nullptr, 1, 0, nullptr); }},
+        {"file_unlock_by_file", [] { BLIBCFileUnlockByFile(-1); }},
+        // text routines
+        {"string_tok", [] { BLIBCStrTok(nullptr, ",", nullptr); }},
+        {"string_trim_space", [] { BLIBCStrTrimSpace(nullptr, nullptr); }},
+        {"string_case_lower", [] { BLIBCStrCaseLower(nullptr, 0, nullptr, 0); }},
+        {"string_replace", [] { BLIBCStrReplace(nullptr, "a", "b", nullptr, 0); }},
+        {"string_sep", [] { BLIBCStrSep(nullptr, ",", nullptr); }},
+        {"string_sep_pair", [] { BLIBCStrSepPair(nullptr, nullptr); }},
+        {"string_trim", [] { BLIBCStrTrim(nullptr, nullptr, nullptr); }},
+        {"unicode_utf8str_case_cmp", [] { BLIBCUnicodeUTF8StrCaseCmp(nullptr, "a"); }},
+        {"unicode_utf16str_upper", [] { BLIBCUnicodeUTF16StrUpper(nullptr, nullptr, 0); }},
+        {"unicode_utf8str_upper", [] { BLIBCUnicodeUTF8StrUpper(nullptr, nullptr, 0); }},
+        // checksum list, small file functions
+        {"file_touch", [] { BLIBCFileTouch(nullptr); }},
+        {"file_check_dir", [] { BLIBCFileCheckDir(nullptr); }},
+        {"file_enum_dir", [] { BLIBCFileEnumDir(nullptr, nullptr, nullptr, 0); }},
+        {"file_read_lines", [] { BLIBCFileReadLines(nullptr, nullptr); }},
+        // programs and processes
+        {"proc_fgets", [] { BLIBCProcFgets(nullptr, 0, nullptr); }},
+        {"proc_popen", [] { BLIBCProcPopenEx(nullptr, "r", nullptr); }},
+        {"proc_popen", [] { BLIBCPopen(nullptr, "r", nullptr); }},
+        {"proc_popen", [] { BLIBCPclose(nullptr); }},
+        {"proc_is_proc_alive", [] { BLIBCProcIsProcAlive(nullptr); }},
+        {"proc_ps", [] { BLIBCProcPs(nullptr, nullptr, 0); }},
+        {"proc_ps", [] { BLIBCProcNameMatch(1, nullptr); }},
+        {"proc_signal_by_pid_file", [] { BLIBCProcSignalByPidFile(nullptr, 0); }},
+        {"proc_read", [] { BLIBCProcRead(-1, nullptr, 1); }},
+        {"proc_write", [] { BLIBCProcWrite(-1, nullptr, 1); }},
+        // services
+        {"service_enum", [] { BRENServiceEnum(nullptr); }},
+        {"service_is_enabled", [] { BRENServiceIsEnabled(nullptr); }},
+        {"service_is_package", [] { BRENServiceIsPackage(nullptr); }},
+        {"servicecfg_config_info_get", [] { BRENServiceCfgConfigInfoGet(nullptr, 0, nullptr); }},
+        {"servicecfg_config_info_set", [] { BRENServiceCfgConfigInfoSet(nullptr, 0, nullptr); }},
+        {"servicecfg_service_runkey_get", [] { BRENServiceCfgServiceRunKeyGet(nullptr, nullptr); }},
+        {"servicecfg_string_value_get", [] { BRENServiceCfgStringValueGet(nullptr, "k", nullptr, 0); }},
+        {"servicecfg_enum", [] { BRENServiceCfgEnum(nullptr); }},
+        {"servicecfg_list_get_from_array", [] { BRENServiceCfgListGetFromArray(nullptr, "k", nullptr); }},
+        {"servicecfg_validate", [] { BRENServiceCfgValidate(nullptr); }},
+        {"servicecfg_config_path_get", [] { BRENServiceCfgConfigPathGet(0, nullptr, nullptr, 0); }},
+        // volumes
+        {"volume_table_enum", [] { BRENVolumeTableEnum(nullptr, nullptr); }},
+        {"volume_internal_lib", [] { BRENVolumeInfoListBuild(nullptr, nullptr, 0, 0); }},
+        {"volume_path_parse", [] { BRENVolumePathParse(nullptr, nullptr, nullptr); }},
+        {"volume_path_parse", [] { BRENVolumePathParseEx(nullptr, nullptr); }},
+        {"volume_attribute_get", [] { BRENVolumeAttributeGet(nullptr, nullptr); }},
+        {"volume_is_used_by_glusterfs", [] { BRENVolumeIsUsedByGlusterfs(nullptr); }},
+        // file systems
+        {"fs_info_get", [] { FSInfoGetAll(nullptr, nullptr); }},
+        {"fs_info_get", [] { BRENFSInfoGet(nullptr, nullptr); }},
+        {"fs_get_fs_avail_size", [] { BRENFSGetFsAvailSize(nullptr); }},
+        {"fs_path_enum", [] { BRENFSPathEnum(nullptr, nullptr); }},
+        {"fs_mkdir_p", [] { BRENFSMkdirP(nullptr, nullptr, 0, 0, 0, 0); }},
+        // serial numbers and GlusterFS role
+        {"dsinfo_get_serial_number", [] { BRENSerialNumberRead(nullptr, 0, 0); }},
+        {"dsinfo_get_serial_number", [] { BRENChassisSerialNumberGet(nullptr, 0); }},
+        {"brenglusterfs_int", [] { BRENGlusterConfGet(nullptr, nullptr, 0); }},
+        // storage and hardware library
+        {"boot/boot_lock", [] { BRENBootPartLock(); }, nullptr, false},
+        {"disk/disk_sys_device_path_get", [] { BRENDiskSysDevicePathGet(nullptr, 0); }},
+        {"disk/disk_get_cache_file", [] { BRENDiskCacheIntGet(nullptr, nullptr, nullptr); }},
+        {"disk/disk_get_cache_file", [] { BRENDiskCacheLongLongGet(nullptr, nullptr, nullptr); }},
+        {"disk/disk_get_cache_file", [] { BRENDiskCacheStringGet(nullptr, nullptr, nullptr, 0); }},
+        {"disk/disk_path_parse", [] { BRENDiskPathParse(nullptr, nullptr); }},
+        {"disk/disk_partition_num_get", [] { BRENDiskPartitionNumGet(nullptr, nullptr, 0); }},
+        {"disk/disk_locate_host_get", [] { BRENDiskLocateHostGet(nullptr, nullptr, 0, 0); }},
+        {"disk/disk_locate_host_get", [] { BRENDiskLocateHostNameGet(nullptr, nullptr, 0, 0); }},
+        {"external/external_disk_port_enum", [] { BRENExternalM2DiskEnum(nullptr); }},
+        {"external/external_disk_port_enum", [] { BRENExternalU2NVMeEnum(nullptr); }},
+        {"external/external_disk_port_enum", [] { BRENExternalInternalDiskEnum(nullptr); }},
+        {"external/external_disk_port_enum", [] { BRENExternalSystemDiskEnum(nullptr); }},
+        {"bren_dev_name_get", [] { BRENDevNameGet(nullptr, nullptr, 0); }},
+        {"nvme_dev_name_get", [] { BRENNVMeDevNameGet(nullptr, nullptr, 0); }},
+        {"sata_slot_info_get", [] { BRENSataSlotInfoGet(nullptr, nullptr); }},
+        {"usb_slot_info_get", [] { BRENUsbSlotInfoGet(nullptr, nullptr); }},
+        {"ebox/ebox_info_get", [] { BRENEBoxInfoGet(nullptr, nullptr); }},
+        // upgrade hooks
+        {"updater_hook_pre_lib", [] { ProcessOutputRead(nullptr, nullptr); }},
+        {"updater_hook_pre_lib",
+         [] {
+             updater::hapeer::Peer peer;
+             updater::hapeer::PeerPrepare(updater::hapeer::kPackageLayout, &peer);
+         }},
+        {"updater_hook_pre_lib", [] { UpdateBrenPKIVaultKey(); }, "UpdateBrenPKIVaultKey fail"},
+        {"updater_hook_post_lib", [] { VmUpgradePrepareRollback(); }, "Failed to rollback upgrade prepare"},
+    };
+    return cases;
+}
+
+std::string Stem(std::string name) {
+    for (const char *suffix : {".cpp", ".c"}) {
+        const std::string s(suffix);
+        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
+            name.resize(name.size() - s.size());
+            break;
+        }
+    }
+    return name;
+}
+
+}  // namespace
+
+TEST(SourceNames, RecordsAndLogPrefixesNameTheFunctionsFiles) {
+    const auto &cases = Cases();
+    if (InSandbox()) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            syslog(LOG_INFO, "@case %zu", i);
+            BLIBCErrSet(0, nullptr, 0);
+            cases[i].call();
+            const char *file = BLIBCErrGetFile();
+            syslog(LOG_INFO, "@record %zu %s", i, file ? file : "-");
+        }
+        return;
+    }
+    Root root;
+    // The virtual-machine cluster runs without its tool, so the rollback fails.
+    root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n");
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+
+    const std::regex prefixed(R"(^([A-Za-z0-9_./]+)(:|\()\d+)");
+    std::vector<std::vector<LogRecord>> lines(cases.size());
+    std::vector<std::string> records(cases.size());
+    long current = -1;
+    for (const LogRecord &rec : r.logs) {
+        size_t n = 0;
+        char file[256];
+        if (std::sscanf(rec.message.c_str(), "@case %zu", &n) == 1) {
+            current = static_cast<long>(n);
+        } else if (std::sscanf(rec.message.c_str(), "@record %zu %255s", &n, file) == 2 && n < cases.size()) {
+            records[n] = file;
+            current = -1;
+        } else if (current >= 0 && static_cast<size_t>(current) < cases.size()) {
+            lines[current].push_back(rec);
+        }
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(testing::Message() << "case " << i << " (" << c.source << ")");
+        ASSERT_FALSE(records[i].empty()) << "no record line\n" << r.Describe();
+        bool seen = false;
+        if (records[i] != "-" && c.record) {
+            EXPECT_EQ(Stem(records[i]), c.source) << "record";
+            seen = true;
+        }
+        for (const LogRecord &rec : lines[i]) {
+            std::smatch m;
+            if (!std::regex_search(rec.message, m, prefixed)) continue;
+            if (c.line && rec.message.find(c.line) == std::string::npos) continue;
+            EXPECT_EQ(Stem(m[1]), c.source) << "log line: " << rec.message;
+            seen = true;
+            break;
+        }
+        EXPECT_TRUE(seen) << "neither a record nor a prefixed log line";
+    }
+}
