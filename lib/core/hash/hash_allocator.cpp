@@ -14,3 +14,8 @@ SzHash *BLIBCSzHashAllocEx(int nSlot, int cbPool) {
     if (nSlot < 5) nSlot = 5;
     return bren::hash::AllocShape(nSlot, cbPool);
 }
+
+SzHash *BLIBCSzHashAlloc(int cbPool) {
+    if (cbPool < 512) cbPool = 512;
+    return BLIBCSzHashAllocEx(31, cbPool);
+}

@@ -60,3 +60,19 @@ int BLIBCSzListInsert(SzList **ppList, int index, const char *sz) {
     pList->cbFree -= static_cast<int>(need);
     return index;
 }
+
+int BLIBCSzListPush(SzList **ppList, const char *sz) {
+    if (!ppList || !*ppList || !sz) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    return BLIBCSzListInsert(ppList, (*ppList)->nItem, sz);
+}
+
+int BLIBCSzListInsertFirst(SzList **ppList, const char *sz) {
+    if (!ppList || !*ppList || !sz) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    return BLIBCSzListInsert(ppList, 0, sz);
+}

@@ -16,3 +16,19 @@ const char *BLIBCSzListRemove(SzList *pList, int index) {
                  sizeof(char *) * static_cast<size_t>(pList->nItem - index));
     return item;
 }
+
+const char *BLIBCSzListRemoveFirst(SzList *pList) {
+    if (!pList) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return nullptr;
+    }
+    return BLIBCSzListRemove(pList, 0);
+}
+
+const char *BLIBCSzListRemoveLast(SzList *pList) {
+    if (!pList) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return nullptr;
+    }
+    return BLIBCSzListRemove(pList, pList->nItem - 1);
+}

@@ -2,8 +2,11 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/cred.h"
 #include "core/error.h"
@@ -136,4 +139,47 @@ FILE *BLIBCProcPopenEx(const char *szPath, const char *szMode, char *const argv[
     bren::proc::g_childStreams = record;
     bren::proc::ChildListUnlock();
     return record->stream;
+}
+
+FILE *BLIBCPopen(const char *szPath, const char *szMode, ...) {
+    va_list ap;
+    va_start(ap, szMode);
+    std::vector<char *> argv = bren::proc::BuildArgv(szPath, ap);
+    va_end(ap);
+    if (argv.empty()) {
+        BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);
+        return nullptr;
+    }
+    return BLIBCProcPopenEx(szPath, szMode, argv.data());
+}
+
+using bren::proc::ChildStream;
+
+int BLIBCPclose(FILE *fp) {
+    if (!fp) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    pid_t pid = -1;
+    bren::proc::ChildListLock();
+    for (ChildStream **link = &bren::proc::g_childStreams; *link; link = &(*link)->next) {
+        ChildStream *cs = *link;
+        if (cs->stream != fp) continue;
+        fclose(cs->stream);
+        *link = cs->next;
+        pid = cs->pid;
+        delete cs;
+        break;
+    }
+    bren::proc::ChildListUnlock();
+    if (pid < 0) {
+        BLIBC_SET_ERR(BLIBC_ERR_CLOSE);
+        return -1;
+    }
+    int status = 0;
+    if (bren::proc::WaitChild(pid, &status) < 0 && errno != ECHILD) {
+        BLIBC_SET_ERR(BLIBC_ERR_CLOSE);
+        return -1;
+    }
+    return status;
 }

@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "core/error.h"
 #include "core/serial.h"
+#include "core/str.h"
 #include "core/util.h"
 
 namespace {
@@ -47,4 +49,34 @@ int BRENSerialNumberRead(char *szBuf, int cbBuf, int which) {
     }
     std::memcpy(szBuf, serial, len + 1);
     return 0;
+}
+
+int BRENChassisSerialNumberGet(char *szBuf, int cbBuf) {
+    if (!szBuf || cbBuf <= 0) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    // Anyone may plant a link or a FIFO in /tmp: neither is followed or
+    // waited on.
+    bren::UniqueFile fp(bren::FopenRegularNoFollow("/tmp/bren-chassis-serial-number", "r"));
+    if (!fp) {
+        BLIBC_SET_ERR(BLIBC_ERR_OPEN);
+        return -1;
+    }
+    char serial[36] = {};
+    if (!std::fgets(serial, sizeof serial, fp.get())) {
+        BLIBC_SET_ERR(BLIBC_ERR_READ);
+        return -1;
+    }
+    if (BLIBCStrTrimSpace(serial, nullptr) < 0) return -1;
+    std::snprintf(szBuf, static_cast<size_t>(cbBuf), "%s", serial);
+    return 0;
+}
+
+int BRENGetLocalSerialNumber(char *szBuf, int cbBuf) {
+    return BRENSerialNumberRead(szBuf, cbBuf, BREN_SERIAL_MAIN);
+}
+
+int BRENGetLocalCustomSerialNumber(char *szBuf, int cbBuf) {
+    return BRENSerialNumberRead(szBuf, cbBuf, BREN_SERIAL_CUSTOM);
 }
