@@ -251,10 +251,10 @@ TEST(BootLock, FailedLocksHoldAndMountNothing) {
     EXPECT_EQ(r.LogsMatching(R"(failed to mount boot device /dev/no-such-disk /tmp/bootmnt \(errno:\d+\)$)").size(),
               1u)
         << r.Describe();
-    EXPECT_EQ(r.LogsMatching(R"(^boot/boot_dev_mount\.cpp\(\d+\): /tmp/bootmnt is not a root-owned directory$)").size(),
+    EXPECT_EQ(r.LogsMatching(R"(^boot/boot_lock\.cpp\(\d+\): /tmp/bootmnt is not a root-owned directory$)").size(),
               2u)
         << r.Describe();
-    EXPECT_EQ(r.LogsMatching(R"(^boot/boot_wait\.cpp\(\d+\): failed to open /proc/sys/kernel/bren_install_flag$)")
+    EXPECT_EQ(r.LogsMatching(R"(^boot/boot_lock\.cpp\(\d+\): failed to open /proc/sys/kernel/bren_install_flag$)")
                   .size(),
               1u)
         << r.Describe();
