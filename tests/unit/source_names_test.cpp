@@ -29,6 +29,7 @@
 #include "hw/block.h"
 #include "hw/boot_lock.h"
 #include "hw/disk.h"
+#include "hw/disk_action.h"
 #include "hw/ebox.h"
 #include "hw/nvme.h"
 #include "hw/sata.h"
@@ -46,6 +47,7 @@ struct Case {
     std::function<void()> call;
     const char *line = nullptr;  // the log text whose prefix is checked; null: the first prefixed line
     bool record = true;          // false: the record is an inner call's, not compared
+    bool log = true;             // false: the lines are an inner call's, not compared
 };
 
 const std::vector<Case> &Cases() {
@@ -96,6 +98,13 @@ const std::vector<Case> &Cases() {
         {"unicode_utf8str_case_cmp", [] { BLIBCUnicodeUTF8StrCaseCmp(nullptr, "a"); }},
         {"unicode_utf16str_upper", [] { BLIBCUnicodeUTF16StrUpper(nullptr, nullptr, 0); }},
         {"unicode_utf8str_upper", [] { BLIBCUnicodeUTF8StrUpper(nullptr, nullptr, 0); }},
+        // text that is not UTF-8 fails in the shared conversion
+        {"unicode_utf8str_case_cmp", [] { BLIBCUnicodeUTF8StrCaseCmp("\xff", "a"); }},
+        {"unicode_utf8str_upper",
+         [] {
+             char sz[16];
+             BLIBCUnicodeUTF8StrUpper("\xff", sz, sizeof sz);
+         }},
         // checksum list, small file functions
         {"file_touch", [] { BLIBCFileTouch(nullptr); }},
         {"file_check_dir", [] { BLIBCFileCheckDir(nullptr); }},
@@ -147,6 +156,23 @@ const std::vector<Case> &Cases() {
         {"disk/disk_get_cache_file", [] { BRENDiskCacheIntGet(nullptr, nullptr, nullptr); }},
         {"disk/disk_get_cache_file", [] { BRENDiskCacheLongLongGet(nullptr, nullptr, nullptr); }},
         {"disk/disk_get_cache_file", [] { BRENDiskCacheStringGet(nullptr, nullptr, nullptr, 0); }},
+        {"disk/disk_get_cache_file",
+         [] {
+             int32_t v;
+             BRENDiskCacheIntGet("/dev/sdz", "model", &v);
+         }},
+        {"disk/disk_lnx_disk_get_model", [] { BRENDiskGetModelFromCache(nullptr, nullptr, 0); }},
+        {"disk/disk_temperature_get", [] { BRENDiskTemperatureCacheGet(nullptr); }},
+        {"disk/disk_status_debug_get", [] { BRENDiskStatusDebugTempGet(nullptr, nullptr); }},
+        {"disk/disk_status_debug_get", [] { BRENDiskStatusDebugSmartInfoGet(nullptr, nullptr); }},
+        {"disk/disk_config_disk_action_get",
+         [] {
+             int32_t mask;
+             DISK_ACTION_LIST *pList = nullptr;
+             BRENDiskConfigDiskActionGet("/dev/sata1", &mask, &pList);
+         },
+         nullptr, true, false},
+        {"disk/disk_config_disk_action_get", [] { BRENDiskActionListFree(nullptr); }},
         {"disk/disk_path_parse", [] { BRENDiskPathParse(nullptr, nullptr); }},
         {"disk/disk_partition_num_get", [] { BRENDiskPartitionNumGet(nullptr, nullptr, 0); }},
         {"disk/disk_locate_host_get", [] { BRENDiskLocateHostGet(nullptr, nullptr, 0, 0); }},
@@ -229,7 +255,7 @@ TEST(SourceNames, RecordsAndLogPrefixesNameTheFunctionsFiles) {
             EXPECT_EQ(Stem(records[i]), c.source) << "record";
             seen = true;
         }
-        for (const LogRecord &rec : lines[i]) {
+        for (const LogRecord &rec : c.log ? lines[i] : std::vector<LogRecord>{}) {
             std::smatch m;
             if (!std::regex_search(rec.message, m, prefixed)) continue;
             if (c.line && rec.message.find(c.line) == std::string::npos) continue;
