@@ -12,7 +12,9 @@ SzHash *BLIBCSzHashAllocEx(int nSlot, int cbPool) {
         return nullptr;
     }
     if (nSlot < 5) nSlot = 5;
-    return bren::hash::AllocShape(nSlot, cbPool);
+    SzHash *pHash = bren::hash::AllocShape(nSlot, cbPool);
+    if (!pHash) BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);
+    return pHash;
 }
 
 SzHash *BLIBCSzHashAlloc(int cbPool) {

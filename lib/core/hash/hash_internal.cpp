@@ -76,15 +76,9 @@ int SlotForNewKey(const SzHash *pHash, const char *szKey) {
 
 SzHash *AllocShape(int nSlot, int cbPool) {
     const int64_t cb = kHeaderSize + int64_t{16} * nSlot + cbPool;
-    if (nSlot <= 0 || cbPool < 0 || cb > INT32_MAX) {
-        BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (nSlot <= 0 || cbPool < 0 || cb > INT32_MAX) return nullptr;
     auto *pHash = static_cast<SzHash *>(std::calloc(1, static_cast<size_t>(cb)));
-    if (!pHash) {
-        BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);
-        return nullptr;
-    }
+    if (!pHash) return nullptr;
     pHash->cbPool = cbPool;
     pHash->cbPoolFree = cbPool;
     pHash->nSlot = nSlot;

@@ -22,7 +22,8 @@ int SlotForInsert(const SzHash *pHash, const char *szKey);
 // own, found without comparing keys.  The table must have an empty slot.
 int SlotForNewKey(const SzHash *pHash, const char *szKey);
 
-// A zeroed table of that shape; nullptr with 0x0200.
+// A zeroed table of that shape; nullptr when it cannot be had (the caller
+// records 0x0200).
 SzHash *AllocShape(int nSlot, int cbPool);
 
 // Copies a key and value into the pool and fills the slot.

@@ -36,7 +36,10 @@ bool MakeReady(SzHash **ppHash, int64_t cbMore, bool *pRebuilt) {
         return false;
     }
     SzHash *pNew = bren::hash::AllocShape(static_cast<int>(nSlot), static_cast<int>(cbPool));
-    if (!pNew) return false;
+    if (!pNew) {
+        BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);
+        return false;
+    }
     // The live keys are distinct and the new table has more slots than
     // they fill, so each one takes the first empty slot from its own.
     for (int i = 0; i < pOld->nSlot; ++i) {

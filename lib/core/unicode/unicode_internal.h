@@ -17,7 +17,8 @@ struct UBuffer {
 };
 
 // UTF-8 text to upper-cased, zero-terminated UTF-16 in out.  The length
-// in units, or -1 with the record set.
-int32_t Utf8ToUpperUtf16(const char *szText, UBuffer &out);
+// in units, or -1: *pErr is then the code for the caller to record, or 0
+// when the upper-casing already set the record.
+int32_t Utf8ToUpperUtf16(const char *szText, UBuffer &out, int *pErr);
 
 }  // namespace bren::unicode

@@ -13,10 +13,13 @@ int BLIBCUnicodeUTF8StrCaseCmp(const char *szA, const char *szB) {
     if (!pColl) return -2;
     bren::unicode::UBuffer upperA;
     bren::unicode::UBuffer upperB;
-    const int32_t cchA = bren::unicode::Utf8ToUpperUtf16(szA, upperA);
-    if (cchA < 0) return -2;
-    const int32_t cchB = bren::unicode::Utf8ToUpperUtf16(szB, upperB);
-    if (cchB < 0) return -2;
+    int err = 0;
+    const int32_t cchA = bren::unicode::Utf8ToUpperUtf16(szA, upperA, &err);
+    const int32_t cchB = cchA < 0 ? -1 : bren::unicode::Utf8ToUpperUtf16(szB, upperB, &err);
+    if (cchB < 0) {
+        if (err) BLIBC_SET_ERR(err);
+        return -2;
+    }
     // Explicit lengths: the comparison never depends on a terminator.
     switch (ucol_strcoll(pColl, upperA.p, cchA, upperB.p, cchB)) {
     case UCOL_LESS: return -1;

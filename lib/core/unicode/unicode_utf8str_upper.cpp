@@ -17,8 +17,12 @@ int BLIBCUnicodeUTF8StrUpper(const char *szText, char *szDest, int cbDest) {
         return 0;
     }
     bren::unicode::UBuffer upper;
-    const int32_t cchUpper = bren::unicode::Utf8ToUpperUtf16(szText, upper);
-    if (cchUpper < 0) return -1;
+    int err = 0;
+    const int32_t cchUpper = bren::unicode::Utf8ToUpperUtf16(szText, upper, &err);
+    if (cchUpper < 0) {
+        if (err) BLIBC_SET_ERR(err);
+        return -1;
+    }
     const int64_t cbUtf8 = 6 * int64_t{cchUpper} + 1;
     if (cbUtf8 > INT32_MAX) {
         BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);

@@ -37,24 +37,6 @@ bool CacheFilePath(const char *szPath, const char *szAttr, std::string *pFile) {
 
 }  // namespace bren::disk
 
-#include "core/error.h"
-#include "core/file.h"
-
-namespace bren::disk {
-
-FILE *CacheFileOpen(const char *szPath, const char *szAttr) {
-    std::string file;
-    if (!CacheFilePath(szPath, szAttr, &file) || BLIBCFileIsRegular(file.c_str()) != 1) {
-        BLIBC_SET_ERR(BLIBC_ERR_NOT_EXIST);
-        return nullptr;
-    }
-    FILE *fp = std::fopen(file.c_str(), "r");
-    if (!fp) BLIBC_SET_ERR(BLIBC_ERR_OPEN);
-    return fp;
-}
-
-}  // namespace bren::disk
-
 #include <glob.h>
 #include <syslog.h>
 

@@ -22,12 +22,6 @@ bool CacheFilePath(const char *szPath, const char *szAttr, std::string *pFile);
 }  // namespace bren::disk
 
 namespace bren::disk {
-// Opens an attribute of the cache for reading: nullptr with the last error
-// 0x0700 (no regular file) or 0x0900 (open failure).
-FILE *CacheFileOpen(const char *szPath, const char *szAttr);
-}  // namespace bren::disk
-
-namespace bren::disk {
 // 1 when a SCSI host of the disk runs the driver named szDriverLine (its
 // proc_name line, line feed included), 0 when none does, -1 for a null disk
 // or no host; log lines name szSourceFile.
