@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/log.h"
 #include "core/util.h"
+#include "disk/disk_internal.h"
 #include "hw/disk.h"
 #include "hw/nvme.h"
 #include "hw/smartctl.h"
@@ -78,4 +81,17 @@ int TemperatureRead(const char *szPath) {
 int BRENDiskTemperatureGet(const char *szPath) {
     const int temperature = TemperatureRead(szPath);
     return temperature >= 201 ? 0 : temperature;
+}
+
+int BRENDiskTemperatureCacheGet(const char *szName) {
+    if (!szName) {
+        BLOG_ERR("Device Path shouldn't be NULL");
+        return -1;
+    }
+    char szFile[512];
+    std::snprintf(szFile, sizeof szFile, BREN_DISK_CACHE_DIR "%s/temperature", szName);
+    std::string line;
+    int value;
+    if (!bren::disk::ReadFirstLine(szFile, &line) || std::sscanf(line.c_str(), "%d", &value) != 1) return -1;
+    return value;
 }
