@@ -270,6 +270,7 @@ TEST(SzList, OrMergesByOrderKind) {
         {"destination case-ordered", 16, {"B", "d"}, 0, {"b", "A"}, 0, {"A", "B", "d"}, 16},
         {"both ordered", 1, {"a", "c", "e"}, 1, {"b", "c", "f"}, 0, {"a", "b", "c", "e", "f"}, 1},
         {"both case-ordered", 16, {"A", "c"}, 16, {"a", "B", "C"}, 0x1000, {"A", "B", "c"}, 16},
+        {"both case-ordered, in place", 16, {"A", "c"}, 16, {"a", "B", "C"}, 0, {"A", "B", "c"}, 16},
     };
     for (const auto &c : cases) {
         ListOwner dst;
@@ -279,6 +280,7 @@ TEST(SzList, OrMergesByOrderKind) {
         PushAll(&dst.p, c.dst);
         PushAll(&src.p, c.src);
         const Strings dstBefore = Items(dst.p);
+        const SzList *blockBefore = dst.p;
         SzList *res = BLIBCSzListOr(&dst.p, src.p, c.flags);
         ASSERT_NE(res, nullptr) << c.name;
         EXPECT_EQ(Items(res), c.result) << c.name;
@@ -289,6 +291,7 @@ TEST(SzList, OrMergesByOrderKind) {
             BLIBCSzListFree(res);
         } else {
             EXPECT_EQ(res, dst.p) << c.name;
+            EXPECT_EQ(res, blockBefore) << c.name << ": a block with room is extended where it is";
         }
     }
 
@@ -302,6 +305,37 @@ TEST(SzList, OrMergesByOrderKind) {
     EXPECT_EQ(Items(a.p), (Strings{"x"}));
     EXPECT_EQ(BLIBCSzListOr(nullptr, b.p, 0), nullptr);
     EXPECT_EQ(BLIBCSzListOr(&a.p, nullptr, 0), nullptr);
+}
+
+TEST(SzList, OrInPlaceGrowsWhenFullAndFailsWithoutLosingStrings) {
+    // Gap slots are dropped; a union that does not fit doubles the block
+    // and the caller's pointer follows it.
+    ListOwner dst;
+    ASSERT_GE(BLIBCSzListInsert(&dst.p, 2, "kept"), 0);
+    ListOwner src;
+    Strings added;
+    for (int i = 0; i < 40; ++i) added.push_back("string number " + std::to_string(i));
+    PushAll(&src.p, added);
+    const SzList *blockBefore = dst.p;
+    SzList *res = BLIBCSzListOr(&dst.p, src.p, 0);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(res, dst.p);
+    EXPECT_NE(res, blockBefore);
+    added.insert(added.begin(), "kept");
+    EXPECT_EQ(Items(res), added);
+
+    // A case comparison that fails midway fails the merge of two
+    // case-ordered lists and leaves the destination's strings in order.
+    ListOwner a;
+    ListOwner b;
+    BLIBCSzListSort(a.p, 16);
+    BLIBCSzListSort(b.p, 16);
+    PushAll(&a.p, {"a", "\xff"});
+    PushAll(&b.p, {"b"});
+    const Strings before = Items(a.p);
+    EXPECT_EQ(BLIBCSzListOr(&a.p, b.p, 0), nullptr);
+    EXPECT_EQ(Items(a.p), before);
+    EXPECT_EQ(a.p->order, 16);
 }
 
 TEST(SzList, BadArguments) {
