@@ -1,5 +1,7 @@
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "core/error.h"
 #include "core/list.h"
@@ -90,11 +92,129 @@ bool Merge(SzList **ppRes, const SzList *pDst, const SzList *pSrc) {
     return true;
 }
 
+// In place, the strings to add are chosen before the destination changes,
+// and its block is grown to hold them all first: a failure then happens
+// while the destination still holds its own strings (in a doubled block,
+// perhaps), and the additions themselves cannot fail.
+
+// The source's strings (gaps skipped) that equal no string of the
+// destination nor one chosen before, by the comparison of the given order
+// kind (0: bytes).
+std::vector<const char *> Missing(const SzList *pDst, const SzList *pSrc, int kind) {
+    std::vector<const char *> out;
+    for (int i = 0; i < pSrc->nItem; ++i) {
+        if (IsGap(pSrc, i)) continue;
+        const char *sz = pSrc->rgszItem[i];
+        const bool found = kind == BLIBC_SZLIST_ORDER_NONE ? BLIBCSzListFind(pDst, sz) >= 0 : Holds(pDst, kind, sz);
+        if (found) continue;
+        bool chosen = false;
+        for (const char *c : out) {
+            if (bren::list::Compare(kind == BLIBC_SZLIST_ORDER_CASE ? kind : BLIBC_SZLIST_ORDER_BYTE, c, sz) == 0) {
+                chosen = true;
+                break;
+            }
+        }
+        if (!chosen) out.push_back(sz);
+    }
+    return out;
+}
+
+std::vector<const char *> Present(const SzList *pSrc) {
+    std::vector<const char *> out;
+    for (int i = 0; i < pSrc->nItem; ++i) {
+        if (!IsGap(pSrc, i)) out.push_back(pSrc->rgszItem[i]);
+    }
+    return out;
+}
+
+// The source's strings that the ordered walk of two lists of one order
+// takes from the source side; false when a comparison fails.
+bool MergeMissing(const SzList *pDst, const SzList *pSrc, std::vector<const char *> *pOut) {
+    int i = 0;
+    int j = 0;
+    while (j < pSrc->nItem) {
+        if (IsGap(pSrc, j)) {
+            ++j;
+            continue;
+        }
+        if (i < pDst->nItem && IsGap(pDst, i)) {
+            ++i;
+            continue;
+        }
+        if (i >= pDst->nItem) {
+            pOut->push_back(pSrc->rgszItem[j++]);
+            continue;
+        }
+        const int r = bren::list::Compare(pDst->order, pDst->rgszItem[i], pSrc->rgszItem[j]);
+        if (r == -2) return false;
+        if (r < 0) {
+            ++i;
+        } else if (r > 0) {
+            pOut->push_back(pSrc->rgszItem[j++]);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    return true;
+}
+
+// Doubles the block until the strings fit beside the live ones; the gap
+// slots, dropped afterwards, count as free.
+bool Reserve(SzList **ppDst, const std::vector<const char *> &add) {
+    int64_t need = 0;
+    for (const char *sz : add) need += static_cast<int64_t>(std::strlen(sz)) + 1 + bren::list::kSlotSize;
+    for (int i = 0; i < (*ppDst)->nItem; ++i) {
+        if (IsGap(*ppDst, i)) need -= bren::list::kSlotSize;
+    }
+    while ((*ppDst)->cbFree < need) {
+        SzList *pNew = BLIBCSzListExpand(*ppDst);
+        if (!pNew) return false;
+        *ppDst = pNew;
+    }
+    return true;
+}
+
+SzList *OrInPlace(SzList **ppDst, const SzList *pSrc) {
+    SzList *pDst = *ppDst;
+    const int dstOrder = pDst->order;
+    std::vector<const char *> add;
+    if (pSrc == pDst) {
+        // A list's union with itself is the list.
+    } else if (dstOrder == BLIBC_SZLIST_ORDER_NONE && pSrc->order == BLIBC_SZLIST_ORDER_NONE) {
+        add = Missing(pDst, pSrc, BLIBC_SZLIST_ORDER_NONE);
+    } else if (dstOrder == BLIBC_SZLIST_ORDER_NONE) {
+        add = Present(pSrc);
+    } else if (pSrc->order == BLIBC_SZLIST_ORDER_NONE) {
+        add = Missing(pDst, pSrc, dstOrder);
+    } else if (!MergeMissing(pDst, pSrc, &add)) {
+        return nullptr;
+    }
+    if (!Reserve(ppDst, add)) return nullptr;
+    pDst = *ppDst;
+    BLIBCSzListCompact(pDst);
+    const int nOwn = pDst->nItem;
+    if (dstOrder != BLIBC_SZLIST_ORDER_NONE && pSrc->order == BLIBC_SZLIST_ORDER_NONE) {
+        pDst->order = BLIBC_SZLIST_ORDER_NONE;
+    }
+    // Room is reserved: neither a push nor an ordered insert fails here.
+    for (const char *sz : add) BLIBCSzListInsert(ppDst, pDst->nItem, sz);
+    if (dstOrder == BLIBC_SZLIST_ORDER_NONE && pSrc->order != BLIBC_SZLIST_ORDER_NONE) {
+        // Each string once: the destination's own strings that the source
+        // holds give way to the source's.
+        for (int i = nOwn - 1; i >= 0; --i) {
+            if (Holds(pSrc, pSrc->order, pDst->rgszItem[i])) BLIBCSzListRemove(pDst, i);
+        }
+    } else if (dstOrder != BLIBC_SZLIST_ORDER_NONE && pSrc->order == BLIBC_SZLIST_ORDER_NONE) {
+        BLIBCSzListSort(pDst, dstOrder);
+    }
+    return pDst;
+}
+
 }  // namespace
 
-// The union is always built in a fresh block, so a failure leaves the
-// destination exactly as it was; extending in place then hands the fresh
-// block to the caller's pointer.
+// With 0x1000 the union is built in a fresh block and the destination is
+// left alone; otherwise the destination is extended where it is.
 SzList *BLIBCSzListOr(SzList **ppDst, const SzList *pSrc, int flags) {
     if (!ppDst || !*ppDst || !pSrc) {
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
@@ -107,7 +227,8 @@ SzList *BLIBCSzListOr(SzList **ppDst, const SzList *pSrc, int flags) {
         return nullptr;
     }
     const bool fresh = flags & BLIBC_SZLIST_OR_NEW;
-    int64_t cb = fresh ? Used(pDst) + Used(pSrc) : pDst->cbAlloc;
+    if (!fresh) return OrInPlace(ppDst, pSrc);
+    int64_t cb = Used(pDst) + Used(pSrc);
     if (cb > INT_MAX / 2) cb = INT_MAX / 2;
     SzList *pRes = BLIBCSzListAlloc(static_cast<int>(cb));
     if (!pRes) return nullptr;
@@ -125,10 +246,6 @@ SzList *BLIBCSzListOr(SzList **ppDst, const SzList *pSrc, int flags) {
     if (!ok) {
         BLIBCSzListFree(pRes);
         return nullptr;
-    }
-    if (!fresh) {
-        BLIBCSzListFree(pDst);
-        *ppDst = pRes;
     }
     return pRes;
 }
