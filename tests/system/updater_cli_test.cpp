@@ -85,7 +85,7 @@ TEST(UpdaterCli, VolumeArgumentsThatAShellWouldReadAreRefused) {
     const char *bad[] = {"volume1", "/volume1;reboot", "/vol ume1", "/volume1$(id)", "/v/`id`",
                          "/a23456789012345678901234567890123"};
     for (const char *volume : bad) {
-        for (const char *option : {"-v", "-r", "-d"}) {
+        for (const char *option : {"-v", "-r"}) {
             Root root;
             InstalledSystem(root);
             root.StandIn("/bin/rm");
@@ -96,6 +96,45 @@ TEST(UpdaterCli, VolumeArgumentsThatAShellWouldReadAreRefused) {
             EXPECT_TRUE(root.Calls("rm").empty());
         }
     }
+}
+
+// The disk check only reads the VERSION file below its directory: any
+// directory that fits the 31 characters kept is taken as it is.
+TEST(UpdaterCli, DiskCheckTakesAnyDirectoryThatFits) {
+    struct Case {
+        const char *dir;
+        int status;
+    } cases[] = {
+        {"upd@te", 5},  // relative: on to the disk check, whose root mount fails here
+        {"/volume1/my upd@te", 5},
+        {"/a23456789012345678901234567890", 5},  // 31 characters
+        {"/a234567890123456789012345678901", 255},
+        {"", 255},
+    };
+    for (const Case &c : cases) {
+        Root root;
+        root.Directory("/var/log");  // no /initrd: the installer's ramdisk, where -d works
+        RunResult r = root.Run({kUpdater, "-d", c.dir});
+        SCOPED_TRACE(std::string("-d '") + c.dir + "'");
+        EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
+        if (c.status == 5) {
+            EXPECT_TRUE(r.HasLog("fail to mount root partition at /tmpRoot")) << r.Describe();
+        } else {
+            EXPECT_EQ(root.ReadFile(UPDATE_PROGRESS_FILE), "A:-21:      ");
+            EXPECT_TRUE(r.LogsMatching("absolute").empty()) << r.Describe();
+            EXPECT_FALSE(r.LogsMatching("-d").empty()) << r.Describe();
+        }
+    }
+}
+
+TEST(UpdaterCli, OptionsEndAtTheFirstWordThatIsNoOption) {
+    Root root;
+    InstalledSystem(root);
+    // "-h" after the word is an argument of the run, not an option.
+    RunResult r = root.Run({kUpdater, "-d", "/volume1", "word", "-h"});
+    EXPECT_TRUE(r.Exited(255)) << r.Describe();
+    EXPECT_EQ(r.stdoutText.find("updater [-h]"), std::string::npos) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Bad parameters: is network install: 0")) << r.Describe();
 }
 
 TEST(UpdaterCli, FactoryAndBiosModesTakeTheSecondWord) {
