@@ -86,6 +86,12 @@ bool VolumeArgOk(const char *szArg) {
     return true;
 }
 
+// The disk check only reads the VERSION file below its directory, and no
+// shell sees it: any directory that is kept whole will do.
+bool DirArgOk(const char *szArg) {
+    return szArg[0] != '\0' && std::strlen(szArg) <= sizeof g_szTargetVolume - 1;
+}
+
 // The language names a folder of texts: nothing that leaves it.
 bool LangArgOk(const char *szArg) {
     return szArg[0] != '\0' && !std::strchr(szArg, '/') && !std::strstr(szArg, "..");
@@ -427,10 +433,18 @@ int main(int argc, char **argv) {
 
     Options opt;
     int ch;
-    while ((ch = ::getopt(argc, argv, "hgxspv:ir:d:a:f:b:k:l:")) != -1) {
-        if ((ch == 'v' || ch == 'r' || ch == 'd') && !VolumeArgOk(optarg)) {
+    // "+": the options end at the first word that is none, as POSIX has it,
+    // without POSIXLY_CORRECT in the environment that children would inherit.
+    while ((ch = ::getopt(argc, argv, "+hgxspv:ir:d:a:f:b:k:l:")) != -1) {
+        if ((ch == 'v' || ch == 'r') && !VolumeArgOk(optarg)) {
             BLOG_ERR("updater: invalid volume for -%c, an absolute path of at most %zu plain characters is needed",
                      ch, sizeof g_szTargetVolume - 1);
+            UpdateProgressSet('A', -21);
+            return -1;
+        }
+        if (ch == 'd' && !DirArgOk(optarg)) {
+            BLOG_ERR("updater: invalid directory for -d, one of 1 to %zu characters is needed",
+                     sizeof g_szTargetVolume - 1);
             UpdateProgressSet('A', -21);
             return -1;
         }
