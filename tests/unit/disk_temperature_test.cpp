@@ -1,6 +1,7 @@
 // The temperature reader's order of sources, the disk-status overrides, the
 // serial-mask repair and the SCT support probe, with stand-in tools.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -140,6 +141,25 @@ SANDBOX_TEST(DiskTemperature, FirstSourceWinsAndHotReadingsAreZero, DebugPlatfor
     std::ofstream("/tmp/diskerasingpid") << "/dev/nvme1n1=\"" << getpid() << "\"\n";
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme1n1"), -1);
     EXPECT_EQ(BRENDiskTemperatureGet(nullptr), -1);
+}
+
+// The override file's name in /tmp can be planted by anyone: a FIFO there
+// must not stall the temperature read, and a link is no override file.  Both
+// are refused like a file that cannot be opened.
+SANDBOX_TEST(DiskTemperature, OverrideFilePlantedInTmp, DebugPlatform)
+{
+    ASSERT_EQ(rename(BREN_DISK_STATUS_DEBUG_FILE, "/tmp/elsewhere"), 0);
+    ::alarm(20);
+    ASSERT_EQ(mkfifo(BREN_DISK_STATUS_DEBUG_FILE, 0666), 0);
+    int32_t value = -7;
+    EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), -1);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 45);
+    ASSERT_EQ(unlink(BREN_DISK_STATUS_DEBUG_FILE), 0);
+    ASSERT_EQ(symlink("/tmp/elsewhere", BREN_DISK_STATUS_DEBUG_FILE), 0);
+    EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), -1);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 45);
+    EXPECT_EQ(value, -7);
+    ::alarm(0);
 }
 
 SANDBOX_TEST(DiskTemperature, OverridesOnlyOnDebugPlatforms, PlainPlatform)
