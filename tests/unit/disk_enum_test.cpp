@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../lib/hw/disk/disk_enum_internal.h"
 #include "core/list.h"
 #include "hw/disk.h"
 #include "hw/nvme.h"
@@ -484,6 +485,53 @@ SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
     struct stat st;
     ASSERT_EQ(lstat(SZF_ENUM_DETAIL_LIST, &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// The cache lies in /tmp: a file that someone other than root could have
+// written is no cache, and a record whose name could lead elsewhere than its
+// own device is not taken.
+SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, MachineWithTemperatures)
+{
+    ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
+    system("rm -rf /sys/block/sata*");
+    FakeDaemon daemon;
+    const struct {
+        uid_t uid;
+        mode_t mode;
+        int count;  // 6 from the cache, 2 from sysfs
+    } kOwners[] = {{0, 0644, 6}, {0, 0600, 6}, {1000, 0644, 2}, {0, 0664, 2}, {0, 0646, 2}};
+    for (const auto &c : kOwners) {
+        SCOPED_TRACE(testing::Message() << c.uid << " " << std::oct << c.mode);
+        ASSERT_EQ(chown(SZF_ENUM_DETAIL_LIST, c.uid, 100), 0);
+        ASSERT_EQ(chmod(SZF_ENUM_DETAIL_LIST, c.mode), 0);
+        BRENDiskInfoList *pList = nullptr;
+        EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), c.count);
+        BRENDiskInfoListFree(pList);
+    }
+
+    const struct {
+        const char *name, *path;
+    } kRecords[] = {
+        {"sata1", "/dev/sata1"}, {"", "/dev/"},           {"../sda", "/dev/../sda"}, {"sata2", "/dev/sata3"},
+        {"sata3", "/tmp/sata3"}, {"sata10", "/dev/sata10/"}, {"a/b", "/dev/a/b"},
+    };
+    std::string file;
+    for (const auto &r : kRecords) {
+        BRENDiskInfo info{};
+        info.loc.container = BREN_CONTAINER_CHASSIS;
+        std::snprintf(info.szName, sizeof info.szName, "%s", r.name);
+        std::snprintf(info.szPath, sizeof info.szPath, "%s", r.path);
+        unsigned char record[BREN_ENUM_DETAIL_RECORD_SIZE];
+        bren::disk::EnumRecordEncode(info, record);
+        file.append(reinterpret_cast<const char *>(record), sizeof record);
+    }
+    std::ofstream(SZF_ENUM_DETAIL_LIST, std::ios::binary | std::ios::trunc) << file;
+    ASSERT_EQ(chmod(SZF_ENUM_DETAIL_LIST, 0644), 0);
+    ASSERT_EQ(chown(SZF_ENUM_DETAIL_LIST, 0, 0), 0);
+    BRENDiskInfoList *pList = nullptr;
+    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 1);
+    EXPECT_EQ(ListNames(pList), (Names_t{"sata1"}));
+    BRENDiskInfoListFree(pList);
 }
 
 // sata7 sits in bay 5 of the unit behind external port 1.  The unit's name
