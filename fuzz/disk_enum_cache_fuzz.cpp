@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the disk enumeration cache reader as the cache
-// file, through a memory stream, so the fuzzer touches nothing on disk.
+// file, through a memory stream, so the fuzzer writes nothing to disk.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
