@@ -298,4 +298,46 @@ SANDBOX_TEST(SmartFirmSerial, TranslatedDiskJudgedByTheDriveStatus, [](Root &roo
         });
 }
 
+// A virtual disk is asked with SCSI INQUIRY: the unit serial page and the
+// product revision of the standard data.
+SANDBOX_TEST(SmartFirmSerial, VirtualDiskIdentityFromInquiry, [](Root &root) {
+    ChassisDisk(root, "supportnvme=\"no\"\nbrenbios=\"kvmx64\"\n");
+})
+{
+    FakeDisk disk;
+    disk.ata = false;
+    disk.inquiry = std::string(8, '\0') + "QEMU    QEMU HARDDISK   2.5+";
+    disk.vpdPages[0x80] = std::string("\0\x80\0\x0a", 4) + "drive-scsi0";
+    ExpectIdentities("/dev/sata1", {{"inquiry", disk, 0, "2.5+", "drive-scsi"}});
+    disk.vpdPages.clear();
+    ExpectIdentities("/dev/sata1", {{"no serial page", disk, -1, "", ""}});
+}
+
+// SMART data and thresholds as the bay disk's drive ioctl and the bridge's
+// pass-through deliver them.
+SANDBOX_TEST(SmartData, ValuesAndThresholdsOnBayAndBridgedDisks, [](Root &root) {
+    ChassisDisk(root, "supportnvme=\"no\"\n");
+    root.File("/dev/usb1", "");
+})
+{
+    const std::string values = bren::test::SmartValuesSector({{194, 100, 0x3C0014000028}, {5, 200, 3}});
+    const std::string thresholds = bren::test::SmartThresholdsSector({{194, 0}, {5, 140}});
+    for (const char *szDevice : {"/dev/sata1", "/dev/usb1"}) {
+        SCOPED_TRACE(szDevice);
+        FakeDisk disk = AtaDisk({{AtaKey(0xB0, 0xD0), {values}}, {AtaKey(0xB0, 0xD1), {thresholds}}});
+        bren::test::FakeDiskAdd(szDevice, disk);
+        unsigned char data[512] = {}, thresh[512] = {};
+        ASSERT_EQ(BRENSmartDataRead(szDevice, data, thresh), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(data), 512), values);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(thresh), 512), thresholds);
+        // Thresholds are read only when asked for.
+        disk.ataAnswers.erase(AtaKey(0xB0, 0xD1));
+        bren::test::FakeDiskAdd(szDevice, disk);
+        EXPECT_EQ(BRENSmartDataRead(szDevice, data, nullptr), 0);
+        EXPECT_EQ(BRENSmartDataRead(szDevice, data, thresh), -1);
+        bren::test::FakeDiskAdd(szDevice, AtaDisk({}));
+        EXPECT_EQ(BRENSmartDataRead(szDevice, data, nullptr), -1);
+    }
+}
+
 }  // namespace
