@@ -495,12 +495,12 @@ SANDBOX_TEST(DiskEnum, ExpansionUnitDisk, [](Root &root) {
 / {
 	internal_slot@1 { ahci { pcie_root = "0000:00:12.0"; ata_port = <1>; }; };
 	esata_port@1 { ahci { pcie_root = "0000:00:14.0"; ata_port = <1>; }; };
-	KX1211 { pmp_slot@5 { libata { EMID = <0>; pmp_link = <4>; }; }; };
+	Gannet { pmp_slot@5 { libata { EMID = <0>; pmp_link = <4>; }; }; };
 };
 )"));
     hwa::Disk(root, "sata7",
               "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"4\"\n"
-              "unique=\"KX1211\"\n");
+              "unique=\"Gannet\"\n");
 })
 {
     EXPECT_EQ(BRENExternalDiskPortCheck("/dev/sata7"), BREN_PORT_EUNIT);

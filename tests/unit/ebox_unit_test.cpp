@@ -26,7 +26,7 @@ void Machine(Root &root) {
     Disk(root, "sata6", UnitDisk(1, 0));
     Disk(root, "sata7", UnitDisk(2, 0));
     Disk(root, "sata3", "pciepath=0000:00:12.0\nata_port_no=1\n");
-    Disk(root, "sata9", "pciepath=0000:00:14.0\nunique=KX1211\n");
+    Disk(root, "sata9", "pciepath=0000:00:14.0\nunique=Gannet\n");
     Host(root, 1, Info("0x3726", "", "Avocet"));
     Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1 + "sata_host=ata3\ndeepsleep_support=yes\n"));
     Host(root, 7, Info("0x3726", "1", "Gannet", kOnPort1 + "sata_host=ata3\n"));
@@ -78,7 +78,7 @@ SANDBOX_TEST(EBoxLookup, UnitIndexAndDiskLists, Machine) {
 
     char name[32] = {0};
     EXPECT_EQ(BRENEBoxDiskEboxNameGet("sata2", name, sizeof name), 1);
-    EXPECT_STREQ(name, "KX1211-1");
+    EXPECT_STREQ(name, "Gannet-1");
     EXPECT_EQ(BRENEBoxDiskEboxNameGet("sata3", name, sizeof name), -1);
 }
 
@@ -96,8 +96,8 @@ SANDBOX_TEST(EBoxLookup, ModelSlotsAndCompatibility, Machine) {
     EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Gannet", 13, "EMID", &value), -1);
     EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Gannet", 1, "nope", &value), -1);
     EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Nope", 1, "EMID", &value), -1);
-    EXPECT_EQ(BRENEBoxIsCompatible("KX1211"), 3);
-    EXPECT_EQ(BRENEBoxIsCompatible("Gannet"), 4);
+    EXPECT_EQ(BRENEBoxIsCompatible("Gannet"), 3);
+    EXPECT_EQ(BRENEBoxIsCompatible("Heron"), 4);
     EXPECT_EQ(BRENEBoxIsCompatible("Avocet"), -1);
     EXPECT_EQ(BRENEBoxIsCompatible(nullptr), -1);
 }
