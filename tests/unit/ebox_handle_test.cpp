@@ -216,6 +216,7 @@ TEST_F(EBoxInfo, ErrorHandleComparesOnlyTheLeadingLetters) {
     } cases[] = {
         {"error_handle=no\n", 1, 0},     {"error_handle=nothing\n", 1, 0}, {"error_handle=yes\n", 1, 1},
         {"error_handle=yesterday\n", 1, 1}, {"error_handle=maybe\n", 0, 0}, {"EMID=0\n", 0, 0},
+        {"error_handle=\n", 0, 0},
     };
     for (const Case &c : cases) {
         Write(c.file);
@@ -247,6 +248,31 @@ TEST_F(EBoxInfo, KeyGettersAndEmidPresence) {
     EXPECT_EQ(BRENEBoxHostInfoDeviceUniqueGet(&h_, buf, 32), 0);
     EXPECT_EQ(BRENEBoxHostInfoHasEmid(nullptr), 0);
     EXPECT_EQ(BRENEBoxHostInfoKeyGet("EMID", h_.szInfoPath, buf, 0), 0);
+}
+
+// A key written with an empty value is there; only a missing key, or a value
+// that does not fit, is not.
+TEST_F(EBoxInfo, EmptyValueIsFound) {
+    struct Case {
+        const char *file;
+        int ret;
+        const char *value;  // the buffer afterwards
+    } cases[] = {
+        {"Unique=\n", 1, ""},
+        {"Unique=   \n", 1, ""},
+        {"Unique=\"\"\n", 1, ""},
+        {"Unique=\nUnique=Gannet\n", 1, ""},  // the first occurrence counts
+        {"Unique=Gannet\nUnique=\n", 1, "Gannet"},
+        {"Uniquely=\n#Unique=\n", 0, "stale"},
+        {"Unique=0123456789012345678901234567890123\n", 0, "stale"},
+    };
+    for (const Case &c : cases) {
+        Write(c.file);
+        char buf[32] = "stale";
+        EXPECT_EQ(BRENEBoxHostInfoKeyGet("Unique", h_.szInfoPath, buf, sizeof buf), c.ret) << c.file;
+        EXPECT_STREQ(buf, c.value) << c.file;
+    }
+    EXPECT_EQ(BRENEBoxHostInfoKeyGet("Unique", (dir_ + "none").c_str(), nullptr, 0), 0);
 }
 
 TEST(EBoxFamily, DecidedBySubstringOfTheIdentity) {

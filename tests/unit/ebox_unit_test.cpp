@@ -269,6 +269,8 @@ TEST(EBoxLog, MessagesOfTheFamily) {
         ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
         int flag = 0;
         EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
+        ASSERT_EQ(BRENEBoxHandleGet(HostDir(6).c_str(), &h, 6), 1);
+        EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
         BRENEBoxHandle u;
         ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(2).c_str(), &u, 2), 1);
         EXPECT_EQ(BRENEBoxUnitWait(&u), 1);
@@ -286,9 +288,11 @@ TEST(EBoxLog, MessagesOfTheFamily) {
     Root root;
     Machine(root);
     Host(root, 5, Info("0x3726", "0", "Avocet", "error_handle=maybe\n"));
+    Host(root, 6, Info("0x3726", "0", "Avocet", "error_handle=\n"));
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
     EXPECT_TRUE(r.HasLog("value of [error_handle] is [maybe]. Not right")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("value of [error_handle] is []. Not right")) << r.Describe();
     EXPECT_TRUE(r.HasLog("This function should not be called!!!")) << r.Describe();
     EXPECT_TRUE(r.HasLog("This function should not be called!!!.")) << r.Describe();
     EXPECT_TRUE(r.HasLog("Failed to get EMID for led index 13")) << r.Describe();

@@ -67,13 +67,25 @@ SANDBOX_TEST(PreCheckEBox, UnitUnknownToTheModelBlocks, [](Root &root) {
 SANDBOX_TEST(PreCheckEBox, KnownUnitsPass, [](Root &root) {
     Patch(root);
     Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
-    // A unit without a model is skipped, not blocked.
-    Host(root, 10, Info("0x9705", "0", "", kOnPort0));
+    // No Unique key: no unit on this host.
+    Host(root, 10, "vendorid=0x1b4b\ndeviceid=0x9705\nEMID=0\n" + kOnPort0);
 }) {
     RunCheck();
     EXPECT_EQ(UpgradePreCheck(), 0);
     EXPECT_EQ(Result("can_continue"), "yes");
     EXPECT_EQ(Result("leading_note"), "read");
+}
+
+// A unit that names no model is a unit of an unknown model.
+SANDBOX_TEST(PreCheckEBox, UnitWithAnEmptyModelBlocks, [](Root &root) {
+    Patch(root);
+    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
+    Host(root, 10, Info("0x9705", "0", "", kOnPort0));
+}) {
+    RunCheck();
+    EXPECT_EQ(UpgradePreCheck(), 62);
+    EXPECT_EQ(Result("can_continue"), "no");
+    EXPECT_EQ(Result("reason"), "unit  is not supported");
 }
 
 TEST(PreCheckText, TemplatesTakeTheirValuesInOrderAndNothingElse)
