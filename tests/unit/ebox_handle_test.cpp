@@ -1,5 +1,8 @@
+#include <dlfcn.h>
 #include <sys/sem.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <string>
 
@@ -42,7 +45,34 @@ bool AllSlotsEmpty(const BRENEBoxHandle &h) {
     return true;
 }
 
+// semctl's fourth argument.
+union SemArg {
+    int val;
+    struct semid_ds *buf;
+    unsigned short *array;
+};
+
+// When set, the next SETVAL fails as a kernel refusal would.
+bool gSetValFails = false;
+
 }  // namespace
+
+// Stands in for the C library's semctl in this test program only; every
+// call but a refused SETVAL goes on to the real one.
+extern "C" int semctl(int id, int num, int cmd, ...) {
+    va_list ap;
+    va_start(ap, cmd);
+    const SemArg arg = va_arg(ap, SemArg);
+    va_end(ap);
+    if (cmd == SETVAL && gSetValFails) {
+        gSetValFails = false;
+        errno = ENOSPC;
+        return -1;
+    }
+    using Real = int (*)(int, int, int, ...);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "semctl"));
+    return real(id, num, cmd, arg);
+}
 
 SANDBOX_TEST(EBoxHandle, HostWithoutUnitOrUnknownChipIsRefusedAndUntouched, Hosts) {
     InstallFakes();
@@ -139,6 +169,23 @@ SANDBOX_TEST(EBoxHandle, ExistingSemaphoreIsOpenedNotReset, Hosts) {
     ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
     EXPECT_EQ(h.Semid, id);
     EXPECT_EQ(semctl(id, 0, GETVAL), 0);
+}
+
+// A set left at 0 by a failed start would make every later wait on the host
+// block for ever.
+SANDBOX_TEST(EBoxHandle, SetThatCannotBeStartedIsRemoved, Hosts) {
+    const key_t key = static_cast<key_t>(BRENEBOX_SEM_KEY_BASE + 4);
+    BRENEBoxHandle h{};
+    h.hostIndex = 4;
+    int32_t id = -7;
+    gSetValFails = true;
+    EXPECT_EQ(BRENEBox3xxxSemGet(&h, &id), 0);
+    EXPECT_EQ(id, -7);
+    EXPECT_EQ(semget(key, 1, 0), -1);
+    EXPECT_EQ(errno, ENOENT);
+    // The next program starts a fresh, free set.
+    ASSERT_EQ(BRENEBox3xxxSemGet(&h, &id), 1);
+    EXPECT_EQ(semctl(id, 0, GETVAL), 1);
 }
 
 SANDBOX_TEST(EBoxHandle, WaitAndSignalTakeAndGiveTheHostLock, Hosts) {
