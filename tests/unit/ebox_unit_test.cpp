@@ -173,6 +173,24 @@ SANDBOX_TEST(EBoxEnum, NoUnitLeavesTheListEmpty, [](Root &root) {
     EXPECT_EQ(BRENEBoxInfoEnum(nullptr), -1);
 }
 
+// No disk at all in the machine: the unit is still there, with none.
+SANDBOX_TEST(EBoxEnum, UnitWithoutDisksOnADisklessMachine, [](Root &root) {
+    Bios(root);
+    root.File("/var/run/model.dtb", Model());
+    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1 + "sata_host=ata3\n"));
+}) {
+    InstallFakes();
+    char buf[64] = "stale";
+    ASSERT_EQ(BRENEBoxDevListGetByPort(1, 0, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "");
+    BRENEBoxHostInfo *list = nullptr;
+    ASSERT_EQ(BRENEBoxInfoEnum(&list), 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->hostIndex, 2u);
+    EXPECT_TRUE(Disks(list->pslDisk).empty());
+    BRENEBoxInfoListFree(list);
+}
+
 SANDBOX_TEST(EBoxEnum, NoHostDirectory) {
     BRENEBoxHostInfo *list = nullptr;
     EXPECT_EQ(BRENEBoxInfoEnum(&list), -1);
