@@ -164,6 +164,47 @@ SANDBOX_TEST(DiskEnum, Locations, MachineCardSupported)
     BRENNVMeSlotListFree(spec.pSlot);
 }
 
+// Only a child named exactly "nvme" is a socket of the card: "nvme@1" of
+// m2_card@1 is not, and nvme5n1 below it sits in no socket.
+SANDBOX_TEST(DiskEnum, CardSocketsAreTheChildrenNamedNvme, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\n");
+    root.File("/var/run/model.dtb", hwa::CompileDts(R"(/dts-v1/;
+/ {
+	pcie_slot@1 { pcie_root = "0000:00:01.0"; };
+	KVC-210 {
+		m2_card@1 { nvme@1 { pcie_postfix = "0000:02:00.0/0000:04:00.0"; port_type = "internal"; }; };
+		m2_card@2 { nvme { pcie_postfix = "0000:02:00.0/0000:03:00.0"; port_type = "ssdcache"; }; };
+	};
+};
+)"));
+    root.File(kCardSwitch + "/vendor", "0x111d\n");
+    root.File(kCardSwitch + "/device", "0x806e\n");
+    root.File(kCardSwitch + "/config", std::string(0x424, '\0'));
+    const struct {
+        const char *name, *dir, *path;
+    } drives[] = {{"nvme1n1", "/c1/c2/c3/c4/", "0000:00:01.0/0000:02:00.0/0000:03:00.0"},
+                  {"nvme5n1", "/c1/c2/c3/c9/", "0000:00:01.0/0000:02:00.0/0000:04:00.0"}};
+    for (const auto &d : drives) {
+        const std::string dir = kCardSwitch + d.dir + d.name;
+        root.File(dir + "/device/bren_block_info", std::string("pciepath=\"") + d.path + "\"\n");
+        root.Symlink(std::string("/sys/block/") + d.name, dir);
+    }
+})
+{
+    NVME_SPEC spec{};
+    ASSERT_EQ(BRENNVMeModelSpecGet(&spec, "nvme1n1"), 0);
+    EXPECT_EQ(spec.count, 1);
+    ASSERT_NE(spec.pSlot, nullptr);
+    EXPECT_EQ(spec.pSlot->slot, 2);
+    EXPECT_EQ(spec.pSlot->pNext, nullptr);
+    BRENNVMeSlotListFree(spec.pSlot);
+    NVME_SLOT slot{};
+    ASSERT_EQ(BRENNVMeSlotInfoGet("/dev/nvme1n1", &slot), 0);
+    EXPECT_EQ(slot.slot, 2);
+    EXPECT_EQ(slot.kind, BREN_NVME_SLOT_ADAPTER_CARD);
+    EXPECT_EQ(BRENNVMeSlotInfoGet("/dev/nvme5n1", &slot), -1);
+}
+
 SANDBOX_TEST(DiskEnum, DiskRecord, MachineCardSupported)
 {
     std::ofstream("/tmp/diskerasingpid") << "/dev/sata2=\"" << getpid() << "\"\n";
@@ -543,12 +584,12 @@ SANDBOX_TEST(DiskEnum, ExpansionUnitDisk, [](Root &root) {
 / {
 	internal_slot@1 { ahci { pcie_root = "0000:00:12.0"; ata_port = <1>; }; };
 	esata_port@1 { ahci { pcie_root = "0000:00:14.0"; ata_port = <1>; }; };
-	KX1211 { pmp_slot@5 { libata { EMID = <0>; pmp_link = <4>; }; }; };
+	Gannet { pmp_slot@5 { libata { EMID = <0>; pmp_link = <4>; }; }; };
 };
 )"));
     hwa::Disk(root, "sata7",
               "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"4\"\n"
-              "unique=\"KX1211\"\n");
+              "unique=\"Gannet\"\n");
 })
 {
     EXPECT_EQ(BRENExternalDiskPortCheck("/dev/sata7"), BREN_PORT_EUNIT);

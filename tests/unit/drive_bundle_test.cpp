@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../lib/hw/drive_bundle/drive_bundle_internal.h"
+#include "../../lib/hw/ebox/ebox_internal.h"
 #include "hw/drive_bundle.h"
 #include "model_fixture.h"
 #include "sandbox.h"
@@ -230,6 +231,73 @@ SANDBOX_TEST(DriveBundle, MakerDrivesAmongTheChassisDisks, TwoChassisDisks)
     EXPECT_STREQ(pList->pInfo->szPath, "/dev/sata2");
     BRENDiskInfoListFree(pList);
     EXPECT_EQ(BRENSsdBundleIsBundleSsd("/dev/sata1"), 0);
+}
+
+
+// A Gannet unit of two port multipliers behind connector 1: the maker's
+// drives sata1 (bay 2, first chip) and sata2 (bay 9, second chip), another
+// maker's sata3 in bay 1; another maker's sata4 in the chassis.
+void GannetUnit(Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\nupnpmodelname=\"KS920+\"\n");
+    root.File("/dev/brenbios", "");
+    std::string bays;
+    for (int bay = 1; bay <= 12; ++bay) {
+        bays += "pmp_slot@" + std::to_string(bay) + " { libata { EMID = <" + std::to_string(bay > 6) +
+                ">; pmp_link = <" + std::to_string((bay - 1) % 6) + ">; }; }; ";
+    }
+    root.File("/var/run/model.dtb", hwa::CompileDts("/dts-v1/;\n/ {\n"
+                                                    "internal_slot@1 { ahci { pcie_root = \"0000:00:12.0\"; "
+                                                    "ata_port = <1>; }; };\n"
+                                                    "esata_port@1 { ahci { pcie_root = \"0000:00:14.0\"; "
+                                                    "ata_port = <1>; }; };\n"
+                                                    "Gannet { " + bays + "};\n};\n"));
+    const struct {
+        const char *name, *emid, *link, *vendor;
+    } disks[] = {{"sata1", "0", "1", "Brenmoor"}, {"sata2", "1", "2", "Brenmoor"}, {"sata3", "0", "0", "WDC"}};
+    for (const auto &d : disks) {
+        const std::string dir = std::string("/sys/block/") + d.name;
+        hwa::Disk(root, d.name,
+                  std::string("pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"") + d.emid +
+                      "\"\npmp_link=\"" + d.link + "\"\nunique=\"Gannet\"\n");
+        root.File(dir + "/size", "7814037168\n");
+        root.File(dir + "/queue/logical_block_size", "512\n");
+        root.File(dir + "/queue/rotational", "1\n");
+        root.File(dir + "/device/model", "HAT5300-8T\n");
+        root.File(std::string("/run/brenstorage/disks/") + d.name + "/vendor", std::string(d.vendor) + "\n");
+    }
+    hwa::Disk(root, "sata4", "pciepath=\"0000:00:12.0\"\nata_port_no=\"1\"\n");
+    root.File("/sys/block/sata4/size", "7814037168\n");
+    root.File("/sys/block/sata4/queue/logical_block_size", "512\n");
+    root.File("/sys/block/sata4/device/model", "WD40EFRX-68N32N0\n");
+    root.File("/run/brenstorage/disks/sata4/vendor", "WDC\n");
+}
+
+// The platform device answers that expansion units are supported.
+int UnitsSupported(int, int *pValue) {
+    *pValue = 1;
+    return 0;
+}
+
+SANDBOX_TEST(DriveBundle, MakerDrivesInAnExpansionUnitWithTheirBays, GannetUnit)
+{
+    bren::ebox::gBiosSupportQuery = UnitsSupported;
+    BRENDiskInfoList *pList = nullptr;
+    ASSERT_EQ(BRENDriveBundleBrenDiskEnum(&pList), 2);
+    const struct {
+        const char *path;
+        int32_t bay;
+    } want[] = {{"/dev/sata1", 2}, {"/dev/sata2", 9}};
+    const BRENDiskInfoList *p = pList;
+    for (const auto &w : want) {
+        ASSERT_TRUE(p && p->pInfo);
+        EXPECT_STREQ(p->pInfo->szPath, w.path);
+        EXPECT_EQ(p->pInfo->loc.container, static_cast<int32_t>(BREN_CONTAINER_EBOX)) << w.path;
+        EXPECT_EQ(p->pInfo->loc.slot, w.bay) << w.path;
+        EXPECT_EQ(p->pInfo->loc.unit, 1) << w.path;
+        p = p->pNext;
+    }
+    EXPECT_EQ(p, nullptr);
+    BRENDiskInfoListFree(pList);
 }
 
 }  // namespace
