@@ -3,6 +3,8 @@
 // file helpers.
 #pragma once
 
+#include <cstdio>
+
 #include "core/hash.h"
 #include "core/list.h"
 
@@ -45,3 +47,11 @@ int BLIBCFileTouch(const char *szPath);
 int BLIBCFileCheckDir(const char *szPath);
 int BLIBCFileEnumDir(const char *szDir, const char *szPattern, SzList **ppList, int flags);
 int BLIBCFileReadLines(const char *szPath, SzList **ppList);
+
+namespace bren::file {
+
+// BLIBCFileGetKeys on a stream the caller opened: a file reached with care
+// (no link followed, its owner checked) is read through its descriptor.
+int GetKeysFrom(FILE *fp, const SzList *pKeys, SzHash **ppHash, const char *szSep);
+
+}  // namespace bren::file
