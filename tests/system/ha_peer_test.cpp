@@ -269,6 +269,20 @@ TEST(HaPeer, ProgramsThatNeverStarted) {
     }
 }
 
+// The peer's disk information is copied out of the state folder only while
+// nobody else could have put it there.
+TEST(HaPeer, InfoCopyOnlyFromRootsOwnFolder) {
+    Root root;
+    ActiveNode(root, false);
+    root.Remove(HA_STATE_ROLE_ACTIVE);
+    root.Directory("/tmp/ha", 0777);
+    root.File(HAPEER_INFO_HD_REMOTE_TMP, "planted\n");
+    RunResult r = root.Run({kUpdater, "-k", "pre"});
+    EXPECT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Failed to copy /tmp/ha/info_hd.remote")) << r.Describe();
+    EXPECT_FALSE(root.Exists(HAPEER_INFO_HD_REMOTE));
+}
+
 TEST(HaPeer, NodesWithoutHaOrPassiveRunNoPeerTool) {
     for (bool running : {false, true}) {
         SCOPED_TRACE(running ? "passive node" : "no HA");
