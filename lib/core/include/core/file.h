@@ -56,5 +56,7 @@ namespace bren {
 // open.
 int FileGetKeyValueFrom(FILE *fp, const char *szKey, char *szValue, int cbValue, int flags);
 int FileGetSectionFrom(FILE *fp, const char *szSection, SzHash **ppHash);
+// BLIBCFileGetKeys likewise.
+int FileGetKeysFrom(FILE *fp, const SzList *pKeys, SzHash **ppHash, const char *szSep);
 
 }  // namespace bren
