@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz_syslog.h"
 #include "hapeer/hapeer_internal.h"
 #include "hook/hook.h"
 

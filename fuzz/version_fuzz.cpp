@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_syslog.h"
 #include "analysis/analysis_internal.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_syslog.h"
 #include "core/volume.h"
 #include "volume/volume_internal.h"
 
