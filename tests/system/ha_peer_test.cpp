@@ -56,6 +56,7 @@ struct Tool {
     std::string status = "healthy\n";
     std::string remoteName = std::string(kPeerName) + "\n";
     std::string drbdAddress = kDrbdAddress;  // printed without a line end
+    int webapiStatus = 0;                    // exit status of the web-API request
 };
 
 std::string ToolScript(const Tool &t) {
@@ -63,6 +64,7 @@ std::string ToolScript(const Tool &t) {
            "--status) printf '%s' '" + t.status + "' ;;\n"
            "--remote-name) printf '%s' '" + t.remoteName + "' ;;\n"
            "--remote-drbdip) printf '%s' '" + t.drbdAddress + "' ;;\n"
+           "--send-webapi-to-remote) exit " + std::to_string(t.webapiStatus) + " ;;\n"
            "esac\n";
 }
 
@@ -217,16 +219,68 @@ TEST(HaPeer, HandlerCopyNeverFollowsALink) {
         EXPECT_TRUE(root.List("/var/elsewhere").empty());
     }
     for (const mode_t mode : {0777, 0775, 01777}) {
-        // A folder others may write to without the sticky bit would let
-        // them swap the script before it is pushed.
+        // A folder others may write to would let them swap the script
+        // before it is pushed, or leave files of their own for root.
         SCOPED_TRACE(mode);
         Root root;
         ActiveNode(root, false);
         root.Directory("/tmp/ha", mode);
         RunResult r = root.Run({kUpdater, "-k", "pre"});
-        EXPECT_TRUE(r.Exited(mode == 01777 ? 0 : 255)) << r.Describe();
-        EXPECT_EQ(root.Exists(HAPEER_HANDLER_COPY), mode == 01777);
+        EXPECT_TRUE(r.Exited(255)) << r.Describe();
+        EXPECT_TRUE(r.HasLog("Failed to recover file: /tmp/ha/handle_ais.sh"));
+        EXPECT_FALSE(root.Exists(HAPEER_HANDLER_COPY));
     }
+}
+
+// A program that never started (the runner's 255, also when the tool itself
+// exits 255) is a failure for sed and crm_node, and only a log line for the
+// web-API request.
+TEST(HaPeer, ProgramsThatNeverStarted) {
+    const struct {
+        const char *what;
+        bool fPackage;
+        void (*change)(Root &root, Tool &tool);
+        int status;
+        const char *log;
+        bool pushed;
+    } cases[] = {
+        {"sed missing", false, [](Root &root, Tool &) { root.Remove("/bin/sed"); }, 255,
+         "Failed to sed file: /tmp/ha/handle_ais.sh", false},
+        {"sed exits 255", true, [](Root &root, Tool &) { root.StandIn("/bin/sed", Answer(255)); }, 255,
+         "Failed to sed file: /tmp/ha/handle_ais.sh", false},
+        {"crm_node missing", false, [](Root &root, Tool &) { root.Remove(HA_CRM_NODE_BIN); }, 255,
+         "Failed to send ais to remote", true},
+        {"crm_node exits 255", false, [](Root &root, Tool &) { root.StandIn(HA_CRM_NODE_BIN, Answer(255)); }, 255,
+         "Failed to send ais to remote", true},
+        {"web-API request not started", true, [](Root &, Tool &tool) { tool.webapiStatus = 255; }, 0,
+         "Failed to send remote webapi, continue", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        Tool tool;
+        ActiveNode(root, c.fPackage);
+        c.change(root, tool);
+        root.StandInScript(c.fPackage ? HA_PKG_BRENHA : HA_BUILTIN_BRENHA, ToolScript(tool));
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
+        EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
+        EXPECT_EQ(root.Calls(HAPEER_RSYNC).size(), c.pushed ? 1u : 0u);
+    }
+}
+
+// The peer's disk information is copied out of the state folder only while
+// nobody else could have put it there.
+TEST(HaPeer, InfoCopyOnlyFromRootsOwnFolder) {
+    Root root;
+    ActiveNode(root, false);
+    root.Remove(HA_STATE_ROLE_ACTIVE);
+    root.Directory("/tmp/ha", 0777);
+    root.File(HAPEER_INFO_HD_REMOTE_TMP, "planted\n");
+    RunResult r = root.Run({kUpdater, "-k", "pre"});
+    EXPECT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Failed to copy /tmp/ha/info_hd.remote")) << r.Describe();
+    EXPECT_FALSE(root.Exists(HAPEER_INFO_HD_REMOTE));
 }
 
 TEST(HaPeer, NodesWithoutHaOrPassiveRunNoPeerTool) {
@@ -319,6 +373,48 @@ TEST(HaPeerKpti, PeerReplies) {
             EXPECT_TRUE(r.HasLog("Failed to set remote KPTI"));
             EXPECT_TRUE(r.HasLog("upgrade flow is interruptted by hard type pre-hook, err=255"));
         }
+    }
+}
+
+// Only an answer the peer gave to this request counts: a file left from an
+// earlier one is removed before sending, and one that another user could
+// have written is not read.
+TEST(HaPeerKpti, StaleOrForeignAnswers) {
+    const char kAnswer[] = "printf '%s' '{\"success\":true}' > /tmp/ha/ha.webapi.return.$pid\n";
+    const struct {
+        const char *what;
+        std::string peer;                 // the message tool's script
+        void (*change)(Root &root);
+        const char *log;
+        bool sent;
+    } cases[] = {
+        {"stale answer, silent peer", "exit 0\n",
+         [](Root &root) {
+             for (int pid = 1; pid <= 400; ++pid) {
+                 root.File("/tmp/ha/ha.webapi.return." + std::to_string(pid), R"({"success":true})");
+             }
+         },
+         "No response: /tmp/ha/ha.webapi.return.", true},
+        {"answer others may write", std::string(kAnswer) + "chmod 0666 /tmp/ha/ha.webapi.return.$pid\n",
+         nullptr, "Can't open remote response file: /tmp/ha/ha.webapi.return.", true},
+        {"answer of another user", std::string(kAnswer) + "chown 1000 /tmp/ha/ha.webapi.return.$pid\n",
+         nullptr, "Can't open remote response file: /tmp/ha/ha.webapi.return.", true},
+        {"folder others may write", kAnswer, [](Root &root) { root.Directory("/tmp/ha", 0777); },
+         "/tmp/ha/ha.webapi.return.", false},
+        {"message tool missing", "", [](Root &root) { root.Remove(HA_CRM_NODE_USR); }, "Command failure", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        KptiNode(root, false, kLocalEnabled, nullptr);
+        root.StandInScript(HA_CRM_NODE_USR, "pid=$(printf '%s' \"$4\" | cut -c9-16 | tr -d ' ')\n" + c.peer);
+        if (c.change) c.change(root);
+        RunResult r = root.Run({kUpdater, "-k", "pre"});
+        EXPECT_TRUE(r.Exited(255)) << r.Describe();
+        EXPECT_TRUE(r.HasLogContaining(c.log)) << r.Describe();
+        EXPECT_TRUE(r.HasLog("Failed to set remote KPTI")) << r.Describe();
+        EXPECT_FALSE(r.HasLog("Succeeded in synchronizing KPTI setting"));
+        EXPECT_EQ(CallsAt(root, HA_CRM_NODE_USR).size(), c.sent ? 1u : 0u);
     }
 }
 

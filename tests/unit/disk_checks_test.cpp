@@ -3,6 +3,7 @@
 // files inside a sandbox root.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -207,6 +208,20 @@ SANDBOX_TEST(DiskChecks, SecureEraseNeedsALiveEraser, [](Root &) {})
     EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata3"), 0);
     EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata4"), 0);
     EXPECT_EQ(BRENDiskIsSecureErasing(nullptr), 0);
+}
+
+// Anyone may plant the marker's name in /tmp: a FIFO must not stall the test
+// (and every disk record with it), and a link is not taken for the marker.
+SANDBOX_TEST(DiskChecks, SecureEraseMarkerPlantedInTmp, [](Root &) {})
+{
+    std::ofstream("/tmp/elsewhere") << "/dev/sata1=\"" << getpid() << "\"\n";
+    ::alarm(20);
+    ASSERT_EQ(mkfifo(BREN_DISK_ERASING_PID_FILE, 0666), 0);
+    EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata1"), 0);
+    ASSERT_EQ(unlink(BREN_DISK_ERASING_PID_FILE), 0);
+    ASSERT_EQ(symlink("/tmp/elsewhere", BREN_DISK_ERASING_PID_FILE), 0);
+    EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata1"), 0);
+    ::alarm(0);
 }
 
 SANDBOX_TEST(DiskChecks, SataDriverOfTheScsiHost, [](Root &root) {

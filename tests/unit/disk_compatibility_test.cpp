@@ -9,6 +9,7 @@
 #include "../../lib/hw/disk/disk_compatibility_internal.h"
 #include "hw/disk_compatibility.h"
 #include "hw/nvme.h"
+#include "../support/disk_seam.h"
 #include "model_fixture.h"
 #include "sandbox.h"
 
@@ -252,6 +253,32 @@ SANDBOX_TEST(DiskCompatGet, MalformedOrMissingDatabaseGivesNoAnswer, [](Root &ro
 })
 {
     EXPECT_EQ(BRENDiskCompatibilityGet("/dev/nvme0n1", 64570, 2, 0), 0);
+}
+
+// A bay disk is judged by the firmware its identify data names, not by its
+// model's default entry.
+SANDBOX_TEST(DiskCompatGet, BayDiskJudgedByItsFirmware, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf",
+              "supportnvme=\"no\"\nupnpmodelname=\"KS920+\"\nsupport_disk_compatibility=\"yes\"\n");
+    root.File("/etc.defaults/VERSION", "base=\"64570\"\nnano=\"0\"\n");
+    root.File("/var/run/model.dtb", hwa::FixtureModel());
+    hwa::Disk(root, "sata1", "pciepath=\"0000:00:12.0\"\nata_port_no=\"1\"\n");
+    root.File("/sys/block/sata1/device/model", "HAT5300-8T      \n");
+    root.File("/dev/sata1", "");
+    root.File("/var/lib/disk-compatibility/ks920+_host_v7.db", std::string(R"({"disk_compatbility_info": )") + kInfo + "}");
+})
+{
+    const struct {
+        const char *firm;
+        int32_t status;
+    } cases[] = {{"SC60", 3}, {"SC61", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firm);
+        bren::test::FakeDisk disk;
+        disk.ataAnswers[bren::test::AtaKey(0xEC)] = {bren::test::IdentifySector("ZA1", c.firm, "HAT5300-8T")};
+        bren::test::FakeDiskAdd("/dev/sata1", disk);
+        EXPECT_EQ(BRENDiskCompatibilityGet("/dev/sata1", 64570, 0, 0), c.status);
+    }
 }
 
 }  // namespace

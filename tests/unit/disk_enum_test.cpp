@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../lib/hw/disk/disk_enum_internal.h"
 #include "core/list.h"
 #include "hw/disk.h"
 #include "hw/nvme.h"
@@ -161,6 +162,47 @@ SANDBOX_TEST(DiskEnum, Locations, MachineCardSupported)
     ASSERT_EQ(BRENNVMeModelSpecGet(&spec, "nvme3n1"), 0);
     EXPECT_EQ(spec.count, 2);
     BRENNVMeSlotListFree(spec.pSlot);
+}
+
+// Only a child named exactly "nvme" is a socket of the card: "nvme@1" of
+// m2_card@1 is not, and nvme5n1 below it sits in no socket.
+SANDBOX_TEST(DiskEnum, CardSocketsAreTheChildrenNamedNvme, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\n");
+    root.File("/var/run/model.dtb", hwa::CompileDts(R"(/dts-v1/;
+/ {
+	pcie_slot@1 { pcie_root = "0000:00:01.0"; };
+	KVC-210 {
+		m2_card@1 { nvme@1 { pcie_postfix = "0000:02:00.0/0000:04:00.0"; port_type = "internal"; }; };
+		m2_card@2 { nvme { pcie_postfix = "0000:02:00.0/0000:03:00.0"; port_type = "ssdcache"; }; };
+	};
+};
+)"));
+    root.File(kCardSwitch + "/vendor", "0x111d\n");
+    root.File(kCardSwitch + "/device", "0x806e\n");
+    root.File(kCardSwitch + "/config", std::string(0x424, '\0'));
+    const struct {
+        const char *name, *dir, *path;
+    } drives[] = {{"nvme1n1", "/c1/c2/c3/c4/", "0000:00:01.0/0000:02:00.0/0000:03:00.0"},
+                  {"nvme5n1", "/c1/c2/c3/c9/", "0000:00:01.0/0000:02:00.0/0000:04:00.0"}};
+    for (const auto &d : drives) {
+        const std::string dir = kCardSwitch + d.dir + d.name;
+        root.File(dir + "/device/bren_block_info", std::string("pciepath=\"") + d.path + "\"\n");
+        root.Symlink(std::string("/sys/block/") + d.name, dir);
+    }
+})
+{
+    NVME_SPEC spec{};
+    ASSERT_EQ(BRENNVMeModelSpecGet(&spec, "nvme1n1"), 0);
+    EXPECT_EQ(spec.count, 1);
+    ASSERT_NE(spec.pSlot, nullptr);
+    EXPECT_EQ(spec.pSlot->slot, 2);
+    EXPECT_EQ(spec.pSlot->pNext, nullptr);
+    BRENNVMeSlotListFree(spec.pSlot);
+    NVME_SLOT slot{};
+    ASSERT_EQ(BRENNVMeSlotInfoGet("/dev/nvme1n1", &slot), 0);
+    EXPECT_EQ(slot.slot, 2);
+    EXPECT_EQ(slot.kind, BREN_NVME_SLOT_ADAPTER_CARD);
+    EXPECT_EQ(BRENNVMeSlotInfoGet("/dev/nvme5n1", &slot), -1);
 }
 
 SANDBOX_TEST(DiskEnum, DiskRecord, MachineCardSupported)
@@ -486,6 +528,53 @@ SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
+// The cache lies in /tmp: a file that someone other than root could have
+// written is no cache, and a record whose name could lead elsewhere than its
+// own device is not taken.
+SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, MachineWithTemperatures)
+{
+    ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
+    system("rm -rf /sys/block/sata*");
+    FakeDaemon daemon;
+    const struct {
+        uid_t uid;
+        mode_t mode;
+        int count;  // 6 from the cache, 2 from sysfs
+    } kOwners[] = {{0, 0644, 6}, {0, 0600, 6}, {1000, 0644, 2}, {0, 0664, 2}, {0, 0646, 2}};
+    for (const auto &c : kOwners) {
+        SCOPED_TRACE(testing::Message() << c.uid << " " << std::oct << c.mode);
+        ASSERT_EQ(chown(SZF_ENUM_DETAIL_LIST, c.uid, 100), 0);
+        ASSERT_EQ(chmod(SZF_ENUM_DETAIL_LIST, c.mode), 0);
+        BRENDiskInfoList *pList = nullptr;
+        EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), c.count);
+        BRENDiskInfoListFree(pList);
+    }
+
+    const struct {
+        const char *name, *path;
+    } kRecords[] = {
+        {"sata1", "/dev/sata1"}, {"", "/dev/"},           {"../sda", "/dev/../sda"}, {"sata2", "/dev/sata3"},
+        {"sata3", "/tmp/sata3"}, {"sata10", "/dev/sata10/"}, {"a/b", "/dev/a/b"},
+    };
+    std::string file;
+    for (const auto &r : kRecords) {
+        BRENDiskInfo info{};
+        info.loc.container = BREN_CONTAINER_CHASSIS;
+        std::snprintf(info.szName, sizeof info.szName, "%s", r.name);
+        std::snprintf(info.szPath, sizeof info.szPath, "%s", r.path);
+        unsigned char record[BREN_ENUM_DETAIL_RECORD_SIZE];
+        bren::disk::EnumRecordEncode(info, record);
+        file.append(reinterpret_cast<const char *>(record), sizeof record);
+    }
+    std::ofstream(SZF_ENUM_DETAIL_LIST, std::ios::binary | std::ios::trunc) << file;
+    ASSERT_EQ(chmod(SZF_ENUM_DETAIL_LIST, 0644), 0);
+    ASSERT_EQ(chown(SZF_ENUM_DETAIL_LIST, 0, 0), 0);
+    BRENDiskInfoList *pList = nullptr;
+    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 1);
+    EXPECT_EQ(ListNames(pList), (Names_t{"sata1"}));
+    BRENDiskInfoListFree(pList);
+}
+
 // sata7 sits in bay 5 of the unit behind external port 1.  The unit's name
 // cannot be read here (the platform device does not answer), so the host
 // locator falls back to the unit's index.
@@ -495,12 +584,12 @@ SANDBOX_TEST(DiskEnum, ExpansionUnitDisk, [](Root &root) {
 / {
 	internal_slot@1 { ahci { pcie_root = "0000:00:12.0"; ata_port = <1>; }; };
 	esata_port@1 { ahci { pcie_root = "0000:00:14.0"; ata_port = <1>; }; };
-	KX1211 { pmp_slot@5 { libata { EMID = <0>; pmp_link = <4>; }; }; };
+	Gannet { pmp_slot@5 { libata { EMID = <0>; pmp_link = <4>; }; }; };
 };
 )"));
     hwa::Disk(root, "sata7",
               "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"4\"\n"
-              "unique=\"KX1211\"\n");
+              "unique=\"Gannet\"\n");
 })
 {
     EXPECT_EQ(BRENExternalDiskPortCheck("/dev/sata7"), BREN_PORT_EUNIT);

@@ -1,6 +1,7 @@
 // The temperature reader's order of sources, the disk-status overrides, the
 // serial-mask repair and the SCT support probe, with stand-in tools.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "hw/disk.h"
 #include "hw/nvme.h"
 #include "hw/smartctl.h"
+#include "../support/disk_seam.h"
 #include "sandbox.h"
 
 using namespace bren::sandbox;
@@ -142,6 +144,25 @@ SANDBOX_TEST(DiskTemperature, FirstSourceWinsAndHotReadingsAreZero, DebugPlatfor
     EXPECT_EQ(BRENDiskTemperatureGet(nullptr), -1);
 }
 
+// The override file's name in /tmp can be planted by anyone: a FIFO there
+// must not stall the temperature read, and a link is no override file.  Both
+// are refused like a file that cannot be opened.
+SANDBOX_TEST(DiskTemperature, OverrideFilePlantedInTmp, DebugPlatform)
+{
+    ASSERT_EQ(rename(BREN_DISK_STATUS_DEBUG_FILE, "/tmp/elsewhere"), 0);
+    ::alarm(20);
+    ASSERT_EQ(mkfifo(BREN_DISK_STATUS_DEBUG_FILE, 0666), 0);
+    int32_t value = -7;
+    EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), -1);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 45);
+    ASSERT_EQ(unlink(BREN_DISK_STATUS_DEBUG_FILE), 0);
+    ASSERT_EQ(symlink("/tmp/elsewhere", BREN_DISK_STATUS_DEBUG_FILE), 0);
+    EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), -1);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 45);
+    EXPECT_EQ(value, -7);
+    ::alarm(0);
+}
+
 SANDBOX_TEST(DiskTemperature, OverridesOnlyOnDebugPlatforms, PlainPlatform)
 {
     int32_t value = -7;
@@ -225,4 +246,56 @@ SANDBOX_TEST(DiskTemperature, SctProbeNeedsThePlatformKey, [](Root &root) {
 })
 {
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata1"), 0);
+}
+
+namespace {
+
+using bren::test::AtaKey;
+using bren::test::FakeDisk;
+
+// Temperature log page: parameter 0 holds the current reading in its sixth
+// byte (byte 9 of the page).
+std::string TemperaturePage(uint8_t celsius) {
+    std::string page("\x0D\x00\x00\x0C" "\x00\x00\x03\x02\x00", 9);
+    page += static_cast<char>(celsius);
+    page += std::string("\x00\x01\x03\x02\x00\x3C", 6);
+    return page;
+}
+
+void RunningDisk(Root &root, const char *szConf) {
+    root.File("/etc.defaults/breninfo.conf", szConf);
+    root.File("/sys/block/sata1/device/state", "running\n");
+    root.File("/dev/sata1", "");
+}
+
+}  // namespace
+
+// Without SCT, the reading comes from the disk itself: the temperature log
+// page of a SCSI disk, attribute 194 (or 190) of an ATA disk's SMART data.
+SANDBOX_TEST(DiskTemperature, ReadFromTheDiskByItsProtocol, [](Root &root) {
+    RunningDisk(root, "supportnvme=\"no\"\nbrenbios=\"kvmx64\"\n");
+})
+{
+    FakeDisk sas;
+    sas.ata = false;
+    sas.logPages[0x0D] = TemperaturePage(38);
+    bren::test::FakeDiskAdd("/dev/sata1", sas);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), 38);
+    // A disk without the page refuses the command.
+    sas.logPages.clear();
+    bren::test::FakeDiskAdd("/dev/sata1", sas);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), -1);
+}
+
+SANDBOX_TEST(DiskTemperature, AtaDiskReadsItsSmartAttribute, [](Root &root) {
+    RunningDisk(root, "supportnvme=\"no\"\n");
+})
+{
+    FakeDisk ata;
+    ata.ataAnswers[AtaKey(0xB0, 0xD0)] = {bren::test::SmartValuesSector({{9, 99, 1234}, {190, 60, 0x1E001F0029}})};
+    bren::test::FakeDiskAdd("/dev/sata1", ata);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), 41);
+    ata.ataAnswers[AtaKey(0xB0, 0xD0)] = {bren::test::SmartValuesSector({{194, 64, 0x2D0014000024}, {190, 60, 41}})};
+    bren::test::FakeDiskAdd("/dev/sata1", ata);
+    EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), 36);
 }

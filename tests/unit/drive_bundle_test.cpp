@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../lib/hw/drive_bundle/drive_bundle_internal.h"
+#include "../../lib/hw/ebox/ebox_internal.h"
 #include "hw/drive_bundle.h"
 #include "model_fixture.h"
 #include "sandbox.h"
@@ -143,6 +144,55 @@ SANDBOX_TEST(DriveAttributeGet, ModelFromTheCacheEntryFromTheDatabase, [](Root &
     EXPECT_EQ(BRENDriveAttributeGet(nullptr, &pAttr), -1);
 }
 
+// The copy in /tmp is trusted only when root wrote it and nobody else may
+// have changed it since; any other copy is replaced from the database.
+TEST(DriveAttributeDb, CopyInTmpTrustedOnlyWhenRootsAndNotWritableByOthers) {
+    if (InSandbox()) {
+        const struct {
+            uid_t uid;
+            mode_t mode;
+            bool trusted;
+        } kCases[] = {{0, 0644, true}, {0, 0600, true}, {1000, 0644, false}, {0, 0664, false}, {0, 0646, false}};
+        // The replacement keeps its mode whatever the caller's umask.
+        ::umask(077);
+        for (const auto &c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.uid << " " << std::oct << c.mode);
+            std::ofstream(BREN_DRIVE_ATTR_DB_COPY) << R"({"BRN-SSD-400": {"is_bundle": 0, "bundle_reserve_1": 0,
+                "bad_block_cnt_thr": 0, "bundle_smart_attrs": [], "avg_erase_count": 0, "power_on_hour": 0,
+                "later_bad_block_count": 0}})";
+            ASSERT_EQ(chown(BREN_DRIVE_ATTR_DB_COPY, c.uid, 100), 0);
+            ASSERT_EQ(chmod(BREN_DRIVE_ATTR_DB_COPY, c.mode), 0);
+            BRENDriveAttribute *pAttr = nullptr;
+            ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
+            EXPECT_EQ(pAttr->isBundle, c.trusted ? 0 : 1);
+            BRENDriveAttributeFree(pAttr);
+            struct stat st;
+            ASSERT_EQ(lstat(BREN_DRIVE_ATTR_DB_COPY, &st), 0);
+            if (c.trusted) continue;
+            EXPECT_EQ(st.st_uid, 0u);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            EXPECT_NE(Read(BREN_DRIVE_ATTR_DB_COPY).find("43800"), std::string::npos);
+        }
+        // A copy that cannot be replaced: the entry still comes from the
+        // database, and no temporary file stays behind.
+        ASSERT_EQ(unlink(BREN_DRIVE_ATTR_DB_COPY), 0);
+        ASSERT_EQ(mkdir(BREN_DRIVE_ATTR_DB_COPY, 0755), 0);
+        ASSERT_EQ(mkdir(BREN_DRIVE_ATTR_DB_COPY "/in-the-way", 0755), 0);
+        BRENDriveAttribute *pAttr = nullptr;
+        ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
+        EXPECT_EQ(pAttr->isBundle, 1);
+        BRENDriveAttributeFree(pAttr);
+        EXPECT_EQ(system("ls -a /tmp | grep -q '^drive_attribute.db.'"), 256);
+        return;
+    }
+    Root root;
+    root.File("/run/brenstorage/disks/sata1/model", "BRN-SSD-400\n");
+    root.File("/var/lib/drive_attribute/drive_attribute.db", kDb);
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_EQ(r.LogsMatching("^Failed to write db to /tmp/drive_attribute.db$").size(), 1u) << r.Describe();
+}
+
 void TwoChassisDisks(Root &root) {
     root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\nupnpmodelname=\"KS920+\"\n");
     root.File("/var/run/model.dtb", hwa::FixtureModel());
@@ -181,6 +231,73 @@ SANDBOX_TEST(DriveBundle, MakerDrivesAmongTheChassisDisks, TwoChassisDisks)
     EXPECT_STREQ(pList->pInfo->szPath, "/dev/sata2");
     BRENDiskInfoListFree(pList);
     EXPECT_EQ(BRENSsdBundleIsBundleSsd("/dev/sata1"), 0);
+}
+
+
+// A Gannet unit of two port multipliers behind connector 1: the maker's
+// drives sata1 (bay 2, first chip) and sata2 (bay 9, second chip), another
+// maker's sata3 in bay 1; another maker's sata4 in the chassis.
+void GannetUnit(Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\nupnpmodelname=\"KS920+\"\n");
+    root.File("/dev/brenbios", "");
+    std::string bays;
+    for (int bay = 1; bay <= 12; ++bay) {
+        bays += "pmp_slot@" + std::to_string(bay) + " { libata { EMID = <" + std::to_string(bay > 6) +
+                ">; pmp_link = <" + std::to_string((bay - 1) % 6) + ">; }; }; ";
+    }
+    root.File("/var/run/model.dtb", hwa::CompileDts("/dts-v1/;\n/ {\n"
+                                                    "internal_slot@1 { ahci { pcie_root = \"0000:00:12.0\"; "
+                                                    "ata_port = <1>; }; };\n"
+                                                    "esata_port@1 { ahci { pcie_root = \"0000:00:14.0\"; "
+                                                    "ata_port = <1>; }; };\n"
+                                                    "Gannet { " + bays + "};\n};\n"));
+    const struct {
+        const char *name, *emid, *link, *vendor;
+    } disks[] = {{"sata1", "0", "1", "Brenmoor"}, {"sata2", "1", "2", "Brenmoor"}, {"sata3", "0", "0", "WDC"}};
+    for (const auto &d : disks) {
+        const std::string dir = std::string("/sys/block/") + d.name;
+        hwa::Disk(root, d.name,
+                  std::string("pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"") + d.emid +
+                      "\"\npmp_link=\"" + d.link + "\"\nunique=\"Gannet\"\n");
+        root.File(dir + "/size", "7814037168\n");
+        root.File(dir + "/queue/logical_block_size", "512\n");
+        root.File(dir + "/queue/rotational", "1\n");
+        root.File(dir + "/device/model", "HAT5300-8T\n");
+        root.File(std::string("/run/brenstorage/disks/") + d.name + "/vendor", std::string(d.vendor) + "\n");
+    }
+    hwa::Disk(root, "sata4", "pciepath=\"0000:00:12.0\"\nata_port_no=\"1\"\n");
+    root.File("/sys/block/sata4/size", "7814037168\n");
+    root.File("/sys/block/sata4/queue/logical_block_size", "512\n");
+    root.File("/sys/block/sata4/device/model", "WD40EFRX-68N32N0\n");
+    root.File("/run/brenstorage/disks/sata4/vendor", "WDC\n");
+}
+
+// The platform device answers that expansion units are supported.
+int UnitsSupported(int, int *pValue) {
+    *pValue = 1;
+    return 0;
+}
+
+SANDBOX_TEST(DriveBundle, MakerDrivesInAnExpansionUnitWithTheirBays, GannetUnit)
+{
+    bren::ebox::gBiosSupportQuery = UnitsSupported;
+    BRENDiskInfoList *pList = nullptr;
+    ASSERT_EQ(BRENDriveBundleBrenDiskEnum(&pList), 2);
+    const struct {
+        const char *path;
+        int32_t bay;
+    } want[] = {{"/dev/sata1", 2}, {"/dev/sata2", 9}};
+    const BRENDiskInfoList *p = pList;
+    for (const auto &w : want) {
+        ASSERT_TRUE(p && p->pInfo);
+        EXPECT_STREQ(p->pInfo->szPath, w.path);
+        EXPECT_EQ(p->pInfo->loc.container, static_cast<int32_t>(BREN_CONTAINER_EBOX)) << w.path;
+        EXPECT_EQ(p->pInfo->loc.slot, w.bay) << w.path;
+        EXPECT_EQ(p->pInfo->loc.unit, 1) << w.path;
+        p = p->pNext;
+    }
+    EXPECT_EQ(p, nullptr);
+    BRENDiskInfoListFree(pList);
 }
 
 }  // namespace

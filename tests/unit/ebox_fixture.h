@@ -112,18 +112,18 @@ inline std::string PmpSlot(int n, int emid, int link) {
 }
 
 // A machine with an internal bay, two external connectors, the bays of the
-// unit KX1211 behind connector 1, and twelve-bay models.
+// two-chip unit Gannet behind connector 1, and the twelve-bay Heron.
 inline std::string Model() {
-    std::string gannet, heron;
+    std::string gannet = PmpSlot(1, 0, 0) + PmpSlot(2, 0, 1) + PmpSlot(3, 1, 0) + PmpSlot(4, 2, 0);
+    std::string heron;
     for (int i = 1; i <= 12; ++i) {
-        gannet += PmpSlot(i, i == 7 ? 1 : 0, i == 7 ? 2 : i);
+        if (i > 4) gannet += PmpSlot(i, i == 7 ? 1 : 0, i == 7 ? 2 : i);
         heron += PmpSlot(i, 0, i);
     }
     return CompileDts("/dts-v1/;\n/ {\n"
                       "internal_slot@1 { ahci { pcie_root = \"0000:00:12.0\"; ata_port = <1>; }; };\n"
                       "esata_port@1 { ahci { pcie_root = \"0000:00:14.0\"; ata_port = <1>; }; };\n"
                       "esata_port@2 { ahci { pcie_root = \"0000:00:15.0\"; ata_port = <0>; }; };\n"
-                      "KX1211 { " + PmpSlot(1, 0, 0) + PmpSlot(2, 0, 1) + PmpSlot(3, 1, 0) + PmpSlot(4, 2, 0) + "};\n"
                       "Gannet { " + gannet + "};\n"
                       "Heron { " + heron + "fan { speed = <1>; }; };\n"
                       "};\n");
@@ -133,10 +133,10 @@ inline void Disk(bren::sandbox::Root &root, const std::string &name, const std::
     root.File("/sys/block/" + name + "/device/bren_block_info", info);
 }
 
-// A disk in bay (emid, link) of the KX1211 unit on connector 1.
+// A disk in bay (emid, link) of the Gannet unit on connector 1.
 inline std::string UnitDisk(int emid, int link) {
     return "pciepath=0000:00:14.0\nata_port_no=1\nis_bren_pmp=1\nEMID=" + std::to_string(emid) +
-           "\npmp_link=" + std::to_string(link) + "\nunique=KX1211\n";
+           "\npmp_link=" + std::to_string(link) + "\nunique=Gannet\n";
 }
 
 }  // namespace ebox_test

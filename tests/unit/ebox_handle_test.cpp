@@ -1,5 +1,8 @@
+#include <dlfcn.h>
 #include <sys/sem.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <string>
 
@@ -42,7 +45,34 @@ bool AllSlotsEmpty(const BRENEBoxHandle &h) {
     return true;
 }
 
+// semctl's fourth argument.
+union SemArg {
+    int val;
+    struct semid_ds *buf;
+    unsigned short *array;
+};
+
+// When set, the next SETVAL fails as a kernel refusal would.
+bool gSetValFails = false;
+
 }  // namespace
+
+// Stands in for the C library's semctl in this test program only; every
+// call but a refused SETVAL goes on to the real one.
+extern "C" int semctl(int id, int num, int cmd, ...) {
+    va_list ap;
+    va_start(ap, cmd);
+    const SemArg arg = va_arg(ap, SemArg);
+    va_end(ap);
+    if (cmd == SETVAL && gSetValFails) {
+        gSetValFails = false;
+        errno = ENOSPC;
+        return -1;
+    }
+    using Real = int (*)(int, int, int, ...);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "semctl"));
+    return real(id, num, cmd, arg);
+}
 
 SANDBOX_TEST(EBoxHandle, HostWithoutUnitOrUnknownChipIsRefusedAndUntouched, Hosts) {
     InstallFakes();
@@ -141,6 +171,23 @@ SANDBOX_TEST(EBoxHandle, ExistingSemaphoreIsOpenedNotReset, Hosts) {
     EXPECT_EQ(semctl(id, 0, GETVAL), 0);
 }
 
+// A set left at 0 by a failed start would make every later wait on the host
+// block for ever.
+SANDBOX_TEST(EBoxHandle, SetThatCannotBeStartedIsRemoved, Hosts) {
+    const key_t key = static_cast<key_t>(BRENEBOX_SEM_KEY_BASE + 4);
+    BRENEBoxHandle h{};
+    h.hostIndex = 4;
+    int32_t id = -7;
+    gSetValFails = true;
+    EXPECT_EQ(BRENEBox3xxxSemGet(&h, &id), 0);
+    EXPECT_EQ(id, -7);
+    EXPECT_EQ(semget(key, 1, 0), -1);
+    EXPECT_EQ(errno, ENOENT);
+    // The next program starts a fresh, free set.
+    ASSERT_EQ(BRENEBox3xxxSemGet(&h, &id), 1);
+    EXPECT_EQ(semctl(id, 0, GETVAL), 1);
+}
+
 SANDBOX_TEST(EBoxHandle, WaitAndSignalTakeAndGiveTheHostLock, Hosts) {
     InstallFakes();
     BRENEBoxHandle h;
@@ -216,6 +263,7 @@ TEST_F(EBoxInfo, ErrorHandleComparesOnlyTheLeadingLetters) {
     } cases[] = {
         {"error_handle=no\n", 1, 0},     {"error_handle=nothing\n", 1, 0}, {"error_handle=yes\n", 1, 1},
         {"error_handle=yesterday\n", 1, 1}, {"error_handle=maybe\n", 0, 0}, {"EMID=0\n", 0, 0},
+        {"error_handle=\n", 0, 0},
     };
     for (const Case &c : cases) {
         Write(c.file);
@@ -247,6 +295,31 @@ TEST_F(EBoxInfo, KeyGettersAndEmidPresence) {
     EXPECT_EQ(BRENEBoxHostInfoDeviceUniqueGet(&h_, buf, 32), 0);
     EXPECT_EQ(BRENEBoxHostInfoHasEmid(nullptr), 0);
     EXPECT_EQ(BRENEBoxHostInfoKeyGet("EMID", h_.szInfoPath, buf, 0), 0);
+}
+
+// A key written with an empty value is there; only a missing key, or a value
+// that does not fit, is not.
+TEST_F(EBoxInfo, EmptyValueIsFound) {
+    struct Case {
+        const char *file;
+        int ret;
+        const char *value;  // the buffer afterwards
+    } cases[] = {
+        {"Unique=\n", 1, ""},
+        {"Unique=   \n", 1, ""},
+        {"Unique=\"\"\n", 1, ""},
+        {"Unique=\nUnique=Gannet\n", 1, ""},  // the first occurrence counts
+        {"Unique=Gannet\nUnique=\n", 1, "Gannet"},
+        {"Uniquely=\n#Unique=\n", 0, "stale"},
+        {"Unique=0123456789012345678901234567890123\n", 0, "stale"},
+    };
+    for (const Case &c : cases) {
+        Write(c.file);
+        char buf[32] = "stale";
+        EXPECT_EQ(BRENEBoxHostInfoKeyGet("Unique", h_.szInfoPath, buf, sizeof buf), c.ret) << c.file;
+        EXPECT_STREQ(buf, c.value) << c.file;
+    }
+    EXPECT_EQ(BRENEBoxHostInfoKeyGet("Unique", (dir_ + "none").c_str(), nullptr, 0), 0);
 }
 
 TEST(EBoxFamily, DecidedBySubstringOfTheIdentity) {

@@ -26,7 +26,7 @@ void Machine(Root &root) {
     Disk(root, "sata6", UnitDisk(1, 0));
     Disk(root, "sata7", UnitDisk(2, 0));
     Disk(root, "sata3", "pciepath=0000:00:12.0\nata_port_no=1\n");
-    Disk(root, "sata9", "pciepath=0000:00:14.0\nunique=KX1211\n");
+    Disk(root, "sata9", "pciepath=0000:00:14.0\nunique=Gannet\n");
     Host(root, 1, Info("0x3726", "", "Avocet"));
     Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1 + "sata_host=ata3\ndeepsleep_support=yes\n"));
     Host(root, 7, Info("0x3726", "1", "Gannet", kOnPort1 + "sata_host=ata3\n"));
@@ -78,7 +78,7 @@ SANDBOX_TEST(EBoxLookup, UnitIndexAndDiskLists, Machine) {
 
     char name[32] = {0};
     EXPECT_EQ(BRENEBoxDiskEboxNameGet("sata2", name, sizeof name), 1);
-    EXPECT_STREQ(name, "KX1211-1");
+    EXPECT_STREQ(name, "Gannet-1");
     EXPECT_EQ(BRENEBoxDiskEboxNameGet("sata3", name, sizeof name), -1);
 }
 
@@ -96,8 +96,8 @@ SANDBOX_TEST(EBoxLookup, ModelSlotsAndCompatibility, Machine) {
     EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Gannet", 13, "EMID", &value), -1);
     EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Gannet", 1, "nope", &value), -1);
     EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Nope", 1, "EMID", &value), -1);
-    EXPECT_EQ(BRENEBoxIsCompatible("KX1211"), 3);
-    EXPECT_EQ(BRENEBoxIsCompatible("Gannet"), 4);
+    EXPECT_EQ(BRENEBoxIsCompatible("Gannet"), 3);
+    EXPECT_EQ(BRENEBoxIsCompatible("Heron"), 4);
     EXPECT_EQ(BRENEBoxIsCompatible("Avocet"), -1);
     EXPECT_EQ(BRENEBoxIsCompatible(nullptr), -1);
 }
@@ -171,6 +171,24 @@ SANDBOX_TEST(EBoxEnum, NoUnitLeavesTheListEmpty, [](Root &root) {
     EXPECT_EQ(BRENEBoxInfoEnum(&list), 0);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(BRENEBoxInfoEnum(nullptr), -1);
+}
+
+// No disk at all in the machine: the unit is still there, with none.
+SANDBOX_TEST(EBoxEnum, UnitWithoutDisksOnADisklessMachine, [](Root &root) {
+    Bios(root);
+    root.File("/var/run/model.dtb", Model());
+    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1 + "sata_host=ata3\n"));
+}) {
+    InstallFakes();
+    char buf[64] = "stale";
+    ASSERT_EQ(BRENEBoxDevListGetByPort(1, 0, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "");
+    BRENEBoxHostInfo *list = nullptr;
+    ASSERT_EQ(BRENEBoxInfoEnum(&list), 1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->hostIndex, 2u);
+    EXPECT_TRUE(Disks(list->pslDisk).empty());
+    BRENEBoxInfoListFree(list);
 }
 
 SANDBOX_TEST(EBoxEnum, NoHostDirectory) {
@@ -269,6 +287,8 @@ TEST(EBoxLog, MessagesOfTheFamily) {
         ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
         int flag = 0;
         EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
+        ASSERT_EQ(BRENEBoxHandleGet(HostDir(6).c_str(), &h, 6), 1);
+        EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
         BRENEBoxHandle u;
         ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(2).c_str(), &u, 2), 1);
         EXPECT_EQ(BRENEBoxUnitWait(&u), 1);
@@ -286,9 +306,11 @@ TEST(EBoxLog, MessagesOfTheFamily) {
     Root root;
     Machine(root);
     Host(root, 5, Info("0x3726", "0", "Avocet", "error_handle=maybe\n"));
+    Host(root, 6, Info("0x3726", "0", "Avocet", "error_handle=\n"));
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
     EXPECT_TRUE(r.HasLog("value of [error_handle] is [maybe]. Not right")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("value of [error_handle] is []. Not right")) << r.Describe();
     EXPECT_TRUE(r.HasLog("This function should not be called!!!")) << r.Describe();
     EXPECT_TRUE(r.HasLog("This function should not be called!!!.")) << r.Describe();
     EXPECT_TRUE(r.HasLog("Failed to get EMID for led index 13")) << r.Describe();

@@ -2,6 +2,7 @@
 // virtual types of this and the other server, whole-record load and save,
 // restore, staged writes and the interface and host-name settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -163,6 +164,62 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
     EXPECT_EQ(HAConfGetHostDirection(), -1);
     EXPECT_EQ(Value(HA_CONF_LOCAL_HOST), "<fail>");
     EXPECT_EQ(HAConfSetValue(HA_CONF_REMOTE_HOST, 0, ""), -1);
+}
+
+// Anyone may leave a file under the cache's name in /tmp.  Only root's own
+// single-link file that nobody else may write is believed; anything else is
+// removed, the master answers and a fresh cache of root's, 0644 whatever the
+// umask, holds just that key.
+SANDBOX_TEST(HaConf, UntrustedCacheIsNeverBelieved, Pair) {
+    const char kPlanted[] = "host0=evil\nhost1=evil\n";
+    const struct {
+        const char *what;
+        void (*plant)(const char *text);
+    } cases[] = {
+        {"another user's", [](const char *t) { WriteFile(HA_CONF_CACHE, t); ASSERT_EQ(::chown(HA_CONF_CACHE, 1000, 1000), 0); }},
+        {"writable by others", [](const char *t) { WriteFile(HA_CONF_CACHE, t); ASSERT_EQ(::chmod(HA_CONF_CACHE, 0666), 0); }},
+        {"writable by the group", [](const char *t) { WriteFile(HA_CONF_CACHE, t); ASSERT_EQ(::chmod(HA_CONF_CACHE, 0664), 0); }},
+        {"a second link", [](const char *t) { WriteFile("/tmp/other", t); ASSERT_EQ(::link("/tmp/other", HA_CONF_CACHE), 0); }},
+        {"a symlink", [](const char *t) { WriteFile("/tmp/other", t); ASSERT_EQ(::symlink("/tmp/other", HA_CONF_CACHE), 0); }},
+        {"a FIFO", [](const char *) { ASSERT_EQ(::mkfifo(HA_CONF_CACHE, 0600), 0); }},
+    };
+    const auto expectFresh = [](const std::string &text) {
+        struct stat st;
+        ASSERT_EQ(::lstat(HA_CONF_CACHE, &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(ReadAll(HA_CONF_CACHE), text);
+    };
+    const mode_t old = ::umask(077);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant(kPlanted);
+        EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");
+        expectFresh("host0=nodeA\n");
+        if (std::filesystem::exists("/tmp/other")) {
+            EXPECT_EQ(ReadAll("/tmp/other"), kPlanted);
+        }
+        ::unlink(HA_CONF_CACHE);
+        c.plant(kPlanted);
+        EXPECT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, "nodeB"), 0);
+        expectFresh("host1=\"nodeB\"\n");
+        ::unlink(HA_CONF_CACHE);
+        ::unlink("/tmp/other");
+    }
+    ::umask(old);
+
+    // A name that cannot be removed: the master answers and no cache is
+    // written, for reads and writes alike.
+    ASSERT_EQ(::mkdir(HA_CONF_CACHE, 0755), 0);
+    WriteFile(std::string(HA_CONF_CACHE) + "/host0", "evil");
+    EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");
+    EXPECT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, "nodeB"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(HA_CONF_CACHE));
+    for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".ha.conf.", 0), std::string::npos) << entry.path();
+    }
 }
 
 // Every key of the record, all twelve indexes of the indexed ones, and the

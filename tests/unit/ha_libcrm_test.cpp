@@ -20,6 +20,8 @@
 #include "ha/conf.h"
 #include "ha/ha_package.h"
 #include "ha/libcrm.h"
+#include "ha/node.h"
+#include "ha/util.h"
 #include "sandbox.h"
 
 using bren::sandbox::ExpectInnerPassed;
@@ -472,4 +474,63 @@ TEST(HaLibcrm, UnbindRemote) {
     EXPECT_TRUE(run.HasLogContaining("waiting remote lost:nodeB..."));
     EXPECT_TRUE(run.HasLogContaining("No remote already"));
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 3 + 1);
+}
+
+// Host names from ha.conf go into XPath queries, XML and argument vectors:
+// only a plain name of letters, digits, ".", "_" and "-" is taken, and
+// anything else is no host at all.
+TEST(HaLibcrm, HostNamesFromTheFileAreChecked) {
+    if (InSandbox()) {
+        const struct {
+            std::string host1;
+            bool taken;
+        } cases[] = {
+            {"nodeB", true},
+            {"n0.de_B-2", true},
+            {"9node", true},
+            {std::string(63, 'h'), true},
+            {std::string(64, 'h'), false},
+            {"nodeB\" or \"1\"=\"1", false},
+            {"nodeB\"]|//node_state[@id=\"nodeA", false},
+            {"-nodeB", false},
+            {".nodeB", false},
+            {"node B", false},
+            {"node/B", false},
+            {"n\xc3\xb6" "deB", false},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.host1);
+            WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"" + c.host1 + "\"\n");
+            ::unlink(HA_CONF_CACHE);
+            Forget();
+            char host[HA_HOSTNAME_MAX] = "untouched";
+            EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), c.taken ? 1 : 0);
+            EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
+            const auto calls = Ran("cibadmin");
+            if (c.taken) {
+                EXPECT_STREQ(host, c.host1.c_str());
+                ASSERT_EQ(calls.size(), 1u);
+                EXPECT_EQ(calls[0], "cibadmin|--query|--local|--xpath|//node_state[@id=\"" + c.host1 +
+                                        "\"]//nvpair[contains(@id,\"fail-count\")]|");
+            } else {
+                EXPECT_TRUE(calls.empty()) << calls[0];
+            }
+        }
+
+        // Markup of the file's choosing never reaches the unbinding's
+        // tools: no host, nothing sent or deleted, the rules still go.
+        WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"nodeB\"/><node uname=\"nodeA\"\n"
+                                  "drbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
+        ::unlink(HA_CONF_CACHE);
+        Forget();
+        EXPECT_EQ(HAUnbindRemote("x"), -1);
+        const auto calls = Ran();
+        EXPECT_EQ(Count(calls, "crm_node|"), 0);
+        EXPECT_EQ(Count(calls, "crm|"), 0);
+        EXPECT_EQ(Count(calls, "--crm_xml"), 0);
+        EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 8);
+        return;
+    }
+    const auto run = RunInner();
+    EXPECT_TRUE(run.HasLogContaining("No remote already")) << run.Describe();
 }

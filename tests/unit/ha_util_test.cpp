@@ -1,6 +1,7 @@
 // HA utilities: bounded formatting, interface names, the resource locks
 // under /tmp/ha and the host-name lookups.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -185,6 +186,71 @@ TEST(HaUtil, ResourceLockRefusesPlantedLinks) {
     ASSERT_TRUE(ExpectInnerPassed(run));
     EXPECT_TRUE(run.HasLogContaining("failed to fopen /tmp/ha/.ha.upgrade.lock, errno=")) << run.Describe();
     EXPECT_TRUE(root.List("/etc/planted").empty());
+}
+
+// The lock folder is root's own: one that others may write to or that
+// someone else owns is never used, and a missing one is made 0755 whatever
+// the umask.
+TEST(HaUtil, ResourceLockFolderRule) {
+    if (!InSandbox()) {
+        Root root;
+        const auto run = root.RunSelf();
+        ASSERT_TRUE(ExpectInnerPassed(run));
+        EXPECT_TRUE(run.HasLogContaining("failed to fopen /tmp/ha/.ha.upgrade.lock, errno=")) << run.Describe();
+        return;
+    }
+    const struct {
+        const char *what;
+        mode_t mode;
+        uid_t owner;
+        bool usable;
+    } cases[] = {
+        {"root's 0755", 0755, 0, true},   {"root's 0700", 0700, 0, true},
+        {"others write", 0777, 0, false}, {"sticky, others write", 01777, 0, false},
+        {"group writes", 0775, 0, false}, {"another user's", 0755, 1000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::mkdir("/tmp/ha", 0700), 0);
+        ASSERT_EQ(::chmod("/tmp/ha", c.mode), 0);
+        ASSERT_EQ(::chown("/tmp/ha", c.owner, c.owner), 0);
+        FILE *handle = nullptr;
+        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), c.usable ? 0 : -1);
+        EXPECT_EQ(handle != nullptr, c.usable);
+        EXPECT_EQ(std::filesystem::exists("/tmp/ha/.ha.upgrade.lock"), c.usable);
+        if (handle) HAResourceUnlock(&handle);
+        std::filesystem::remove_all("/tmp/ha");
+    }
+    const mode_t old = ::umask(077);
+    FILE *handle = nullptr;
+    EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), 0);
+    ::umask(old);
+    struct stat st;
+    ASSERT_EQ(::lstat("/tmp/ha", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_EQ(HAResourceUnlock(&handle), 0);
+}
+
+// A handle that still holds a stream is closed first, so locking again
+// with it works and nothing stays open.
+SANDBOX_TEST(HaUtil, ResourceLockAgainOnAHeldHandle, [](Root &) {}) {
+    const auto openFds = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openFds();
+    FILE *handle = nullptr;
+    ASSERT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), 0);
+    ASSERT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), 0);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(openFds(), before + 1) << "the first stream is closed";
+    EXPECT_EQ(HAResourceUnlock(&handle), 0);
+    // Nothing else holds the lock now.
+    const int fd = ::open("/tmp/ha/.ha.upgrade.lock", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
 }
 
 TEST(HaUtil, HostNames) {

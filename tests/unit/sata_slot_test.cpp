@@ -32,10 +32,10 @@ void SataModel(Root &root) {
     hwa::Disk(root, "sata3", "pciepath=\"0000:00:13.0\"\nphy=\"2\"\n");
     hwa::Disk(root, "sata4",
               "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"4\"\n"
-              "unique=\"KX1211\"\n");
+              "unique=\"Gannet\"\n");
     hwa::Disk(root, "sata5",
               "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"9\"\n"
-              "unique=\"KX1211\"\n");
+              "unique=\"Gannet\"\n");
     hwa::Disk(root, "sata6", "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\n");
     hwa::Disk(root, "sata7", "pciepath=\"0000:00:17.0\"\nata_port_no=\"5\"\n");
     hwa::Disk(root, "sata10", "pciepath=\"0000:00:15.0\"\nata_port_no=\"2\"\n");
@@ -121,7 +121,7 @@ SANDBOX_TEST(SataSlot, SlotOfDevice, SataModel)
         {"sata2", -1, 0},
         // Behind the mv14xx controller only the PHY number counts.
         {"sata3", 2, 1},
-        // Behind the maker's port multiplier: bay 5 of the KX1211.
+        // Behind the maker's port multiplier: bay 5 of the Gannet.
         {"sata4", 4, 3},
         // No bay of the unit matches: the connector itself.
         {"sata5", 0, 2},
@@ -162,7 +162,7 @@ SANDBOX_TEST(SataSlot, SlotOfDevice, SataModel)
 
     char szUnique[32];
     ASSERT_EQ(BRENSataDevUniqueGet("sata4", szUnique, sizeof szUnique), 0);
-    EXPECT_STREQ(szUnique, "KX1211");
+    EXPECT_STREQ(szUnique, "Gannet");
     EXPECT_EQ(BRENSataDevUniqueGet("sata1", szUnique, sizeof szUnique), -1);
 }
 
@@ -203,4 +203,45 @@ SANDBOX_TEST(SataSlot, BayWithoutNumberFailsTheList, [](Root &root) {
     EXPECT_EQ(BRENSataModelSpecGet(&spec), -1);
     EXPECT_EQ(spec.pHead, nullptr);
     EXPECT_EQ(spec.count, 0);
+}
+
+namespace {
+
+// Units of every model that can hang behind the maker's port multiplier,
+// and two that cannot (Avocet has no further port multipliers, Siskin is of
+// the later 9705 units): each node has its bay 3 on EMID 0, link 0.
+const char *const kUnitModels[] = {"Gannet", "Heron", "Petrel", "Curlew", "Egret", "Ibis", "Nightjar"};
+const char *const kOtherModels[] = {"Avocet", "Siskin"};
+
+void UnitModels(Root &root) {
+    std::string dts = "/dts-v1/;\n/ {\n"
+                      "esata_port@1 { ahci { pcie_root = \"0000:00:14.0\"; ata_port = <1>; }; };\n";
+    int n = 0;
+    auto add = [&](const char *model) {
+        dts += std::string(model) + " { pmp_slot@3 { libata { EMID = <0>; pmp_link = <0>; }; }; };\n";
+        hwa::Disk(root, "sata" + std::to_string(++n),
+                  "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"0\"\n"
+                  "unique=\"" + std::string(model) + "\"\n");
+    };
+    for (const char *m : kUnitModels) add(m);
+    for (const char *m : kOtherModels) add(m);
+    root.File("/var/run/model.dtb", hwa::CompileDts(dts + "};\n"));
+}
+
+}  // namespace
+
+SANDBOX_TEST(SataSlot, BaysOfTheUnitModels, UnitModels)
+{
+    int n = 0;
+    for (const char *model : kUnitModels) {
+        const std::string disk = "sata" + std::to_string(++n);
+        EXPECT_EQ(BRENSataDevPortCheck(disk.c_str()), BREN_SATA_SLOT_EUNIT) << model;
+        EXPECT_EQ(BRENSataDevIndexGet(disk.c_str()), 2) << model;
+    }
+    // Their disks stay on the connector.
+    for (const char *model : kOtherModels) {
+        const std::string disk = "sata" + std::to_string(++n);
+        EXPECT_EQ(BRENSataDevPortCheck(disk.c_str()), BREN_SATA_SLOT_ESATA) << model;
+        EXPECT_EQ(BRENSataDevIndexGet(disk.c_str()), 0) << model;
+    }
 }

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "../../lib/hw/smartctl/smartctl_internal.h"
+#include "../support/disk_seam.h"
 #include "core/util.h"
 #include "hw/nvme.h"
 #include "hw/smartctl.h"
@@ -156,6 +159,8 @@ void ChassisDisk(Root &root, const char *breninfo) {
     root.File("/etc.defaults/breninfo.conf", breninfo);
     root.File("/var/run/model.dtb", hwa::FixtureModel());
     hwa::Disk(root, "sata1", "pciepath=\"0000:00:12.0\"\nata_port_no=\"1\"\n");
+    // The device node the fake disk of the ioctl seam answers for.
+    root.File("/dev/sata1", "");
 }
 
 SANDBOX_TEST(SmartInterfaceGet, ChassisDiskUsesAta, [](Root &root) { ChassisDisk(root, "supportnvme=\"no\"\n"); })
@@ -186,6 +191,153 @@ SANDBOX_TEST(SmartFirmSerial, NvmeDriveReadThroughTheNvmeTool, [](Root &root) {
     ASSERT_EQ(BRENSmartFirmAndSerialRead("/dev/nvme0n1", firm, sizeof firm, serial, sizeof serial), 0);
     EXPECT_STREQ(firm, "2B2QEXM7");
     EXPECT_STREQ(serial, "S4EV_NX0N12");
+}
+
+using bren::test::AtaAnswer;
+using bren::test::AtaKey;
+using bren::test::FakeDisk;
+using bren::test::IdentifySector;
+
+constexpr uint8_t kIdentify = 0xEC;
+constexpr uint8_t kIdentifyPacket = 0xA1;
+
+struct IdentityCase {
+    const char *name;
+    FakeDisk disk;
+    int ret;
+    const char *firm;
+    const char *serial;
+};
+
+// Reads the identity of each case's disk at szDevice through the public reader.
+void ExpectIdentities(const char *szDevice, const std::vector<IdentityCase> &cases) {
+    for (const IdentityCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        bren::test::FakeDiskAdd(szDevice, c.disk);
+        char firm[32] = "untouched", serial[32] = "untouched";
+        const int ret = BRENSmartFirmAndSerialReadEx(szDevice, firm, sizeof firm, serial, sizeof serial, 1);
+        EXPECT_EQ(ret, c.ret);
+        if (ret != 0 || c.ret != 0) continue;
+        EXPECT_STREQ(firm, c.firm);
+        EXPECT_STREQ(serial, c.serial);
+    }
+}
+
+FakeDisk AtaDisk(std::map<uint16_t, AtaAnswer> answers) {
+    FakeDisk disk;
+    disk.ataAnswers = std::move(answers);
+    return disk;
+}
+
+// A bay disk is asked through the kernel's drive-command ioctl, which moves
+// only as many sectors as the request names.
+SANDBOX_TEST(SmartFirmSerial, BayDiskIdentityThroughTheDriveIoctl, [](Root &root) {
+    ChassisDisk(root, "supportnvme=\"no\"\n");
+})
+{
+    ASSERT_EQ(BRENSmartCommandInterfaceGet("/dev/sata1"), &BRENAtaCommandInterface);
+    ExpectIdentities("/dev/sata1",
+                     {
+                         {"identify", AtaDisk({{AtaKey(kIdentify), {IdentifySector(" WD-AB 12", "82.00A8")}}}), 0,
+                          "82.00A8", "WD-AB_12"},
+                         {"packet device", AtaDisk({{AtaKey(kIdentifyPacket), {IdentifySector("PK77", "1.02")}}}),
+                          0, "1.02", "PK77"},
+                         {"neither", AtaDisk({}), -1, "", ""},
+                     });
+}
+
+// Behind a translator the drive's registers come back in the sense data; the
+// drive's STATUS, not its ERROR register, tells whether the command worked.
+SANDBOX_TEST(SmartFirmSerial, TranslatedDiskJudgedByTheDriveStatus, [](Root &root) {
+    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\n");
+    root.File("/dev/usb1", "");
+})
+{
+    ASSERT_EQ(BRENSmartCommandInterfaceGet("/dev/usb1"), &BRENSatCommandInterface);
+    const std::string id = IdentifySector("ZC10", "SN03");
+    const std::string packet = IdentifySector("PK77", "1.02");
+    auto bridge = [](std::map<uint16_t, AtaAnswer> answers, void (*tune)(FakeDisk &)) {
+        FakeDisk disk = AtaDisk(std::move(answers));
+        tune(disk);
+        return disk;
+    };
+    auto plain = [](FakeDisk &) {};
+    auto fixed = [](FakeDisk &d) { d.fixedSense = true; };
+    auto reportsAll = [](FakeDisk &d) { d.checkOnSuccess = true; };
+    // A bridge that reports every command as RECOVERED ERROR, failed or not.
+    auto lenient = [](FakeDisk &d) {
+        d.checkOnSuccess = true;
+        d.errorKey = 0x01;
+    };
+    const uint16_t kId = AtaKey(kIdentify), kPacket = AtaKey(kIdentifyPacket);
+    ExpectIdentities(
+        "/dev/usb1",
+        {
+            {"good status", bridge({{kId, {id}}}, plain), 0, "SN03", "ZC10"},
+            {"identify aborted, packet answered", bridge({{kPacket, {packet}}}, plain), 0, "1.02", "PK77"},
+            {"both aborted", bridge({}, plain), -1, "", ""},
+            {"both aborted, fixed sense", bridge({}, fixed), -1, "", ""},
+            {"fixed sense, packet answered", bridge({{kPacket, {packet}}}, fixed), 0, "1.02", "PK77"},
+            {"registers reported on success", bridge({{kId, {id}}}, reportsAll), 0, "SN03", "ZC10"},
+            {"no sense key on success", bridge({{kId, {id}}}, [](FakeDisk &d) {
+                 d.checkOnSuccess = true;
+                 d.successKey = 0x00;
+             }), 0, "SN03", "ZC10"},
+            {"ERR under a recovered key", bridge({{kId, {id, 0x51, 0x04}}}, lenient), -1, "", ""},
+            {"DF under a recovered key", bridge({{kId, {id, 0x70, 0x00}}}, lenient), -1, "", ""},
+            {"ERR under a recovered key, packet answered", bridge({{kId, {id, 0x51, 0x04}}, {kPacket, {packet}}}, lenient),
+             0, "1.02", "PK77"},
+            {"other sense key", bridge({{kId, {id}}}, [](FakeDisk &d) {
+                 d.checkOnSuccess = true;
+                 d.successKey = 0x0B;
+             }), -1, "", ""},
+            {"sense cut before STATUS", bridge({{kId, {id}}}, [](FakeDisk &d) {
+                 d.checkOnSuccess = true;
+                 d.senseLimit = 21;
+             }), -1, "", ""},
+        });
+}
+
+// A virtual disk is asked with SCSI INQUIRY: the unit serial page and the
+// product revision of the standard data.
+SANDBOX_TEST(SmartFirmSerial, VirtualDiskIdentityFromInquiry, [](Root &root) {
+    ChassisDisk(root, "supportnvme=\"no\"\nbrenbios=\"kvmx64\"\n");
+})
+{
+    FakeDisk disk;
+    disk.ata = false;
+    disk.inquiry = std::string(8, '\0') + "QEMU    QEMU HARDDISK   2.5+";
+    disk.vpdPages[0x80] = std::string("\0\x80\0\x0a", 4) + "drive-scsi0";
+    ExpectIdentities("/dev/sata1", {{"inquiry", disk, 0, "2.5+", "drive-scsi"}});
+    disk.vpdPages.clear();
+    ExpectIdentities("/dev/sata1", {{"no serial page", disk, -1, "", ""}});
+}
+
+// SMART data and thresholds as the bay disk's drive ioctl and the bridge's
+// pass-through deliver them.
+SANDBOX_TEST(SmartData, ValuesAndThresholdsOnBayAndBridgedDisks, [](Root &root) {
+    ChassisDisk(root, "supportnvme=\"no\"\n");
+    root.File("/dev/usb1", "");
+})
+{
+    const std::string values = bren::test::SmartValuesSector({{194, 100, 0x3C0014000028}, {5, 200, 3}});
+    const std::string thresholds = bren::test::SmartThresholdsSector({{194, 0}, {5, 140}});
+    for (const char *szDevice : {"/dev/sata1", "/dev/usb1"}) {
+        SCOPED_TRACE(szDevice);
+        FakeDisk disk = AtaDisk({{AtaKey(0xB0, 0xD0), {values}}, {AtaKey(0xB0, 0xD1), {thresholds}}});
+        bren::test::FakeDiskAdd(szDevice, disk);
+        unsigned char data[512] = {}, thresh[512] = {};
+        ASSERT_EQ(BRENSmartDataRead(szDevice, data, thresh), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(data), 512), values);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(thresh), 512), thresholds);
+        // Thresholds are read only when asked for.
+        disk.ataAnswers.erase(AtaKey(0xB0, 0xD1));
+        bren::test::FakeDiskAdd(szDevice, disk);
+        EXPECT_EQ(BRENSmartDataRead(szDevice, data, nullptr), 0);
+        EXPECT_EQ(BRENSmartDataRead(szDevice, data, thresh), -1);
+        bren::test::FakeDiskAdd(szDevice, AtaDisk({}));
+        EXPECT_EQ(BRENSmartDataRead(szDevice, data, nullptr), -1);
+    }
 }
 
 }  // namespace

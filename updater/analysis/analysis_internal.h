@@ -19,6 +19,13 @@ inline constexpr uint64_t kSystemPartitionReserveKiB = 10240;
 // file's other keys stay.  A failed write is only logged.
 void ExtraMsgSet(const char *szMessage);
 
+// The readers of the two release descriptions, from the files themselves:
+// SysVersionRead and PatchVersionRead name the files and hand them here.
+// szRoot is only shown in the log line of an implausible version.
+int SysVersionFilesRead(const char *szRoot, const char *szInfo, const char *szVersion, SysVersionInfo *pSys,
+                        int *pErr);
+int PatchVersionFileRead(const char *szPath, PatchVersionInfo *pPatch, int *pErr);
+
 // A patch description that can be read: a non-empty regular file that its
 // owner may read.
 bool PatchVersionFileUsable(const char *szPath);

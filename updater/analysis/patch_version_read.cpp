@@ -24,14 +24,10 @@ bool Read(const char *szPath, const char *szKey, char *szBuf, int cbBuf, const c
 
 }  // namespace
 
-int PatchVersionRead(const char *szDir, PatchVersionInfo *pPatch, int *pErr) {
-    if (!szDir || !pPatch || !pErr) {
-        BLOG_ERR("bad parameters");
-        return -1;
-    }
-    char szPath[512];
-    const int len = std::snprintf(szPath, sizeof szPath, "%s/%s", szDir, kPatchVersionFile);
-    if (len < 0 || static_cast<size_t>(len) >= sizeof szPath || !PatchVersionFileUsable(szPath)) {
+namespace updater::analysis {
+
+int PatchVersionFileRead(const char *szPath, PatchVersionInfo *pPatch, int *pErr) {
+    if (!PatchVersionFileUsable(szPath)) {
         BLOG_ERR("the file [%s]", szPath);
         return Fail(pErr, UPDT_ERR_PATCH_VERSION);
     }
@@ -81,4 +77,20 @@ int PatchVersionRead(const char *szDir, PatchVersionInfo *pPatch, int *pErr) {
         return Fail(pErr, UPDT_ERR_PATCH_VERSION);
     }
     return 0;
+}
+
+}  // namespace updater::analysis
+
+int PatchVersionRead(const char *szDir, PatchVersionInfo *pPatch, int *pErr) {
+    if (!szDir || !pPatch || !pErr) {
+        BLOG_ERR("bad parameters");
+        return -1;
+    }
+    char szPath[512];
+    const int len = std::snprintf(szPath, sizeof szPath, "%s/%s", szDir, kPatchVersionFile);
+    if (len < 0 || static_cast<size_t>(len) >= sizeof szPath) {
+        BLOG_ERR("the file [%s]", szPath);
+        return Fail(pErr, UPDT_ERR_PATCH_VERSION);
+    }
+    return PatchVersionFileRead(szPath, pPatch, pErr);
 }

@@ -18,18 +18,10 @@ int Fail(int *pErr, int code) {
 
 }  // namespace
 
-int SysVersionRead(const char *szRoot, SysVersionInfo *pSys, int *pErr) {
-    if (!szRoot || !pSys || !pErr) {
-        BLOG_ERR("bad parameters");
-        return -1;
-    }
-    // The root, a '/', then the file's absolute name: "///etc.defaults/..."
-    // for the running system; the log lines show the path so.
-    char szInfo[512];
-    char szVersion[512];
-    std::snprintf(szInfo, sizeof szInfo, "%s/%s", szRoot, kSysInfoFile);
-    std::snprintf(szVersion, sizeof szVersion, "%s/%s", szRoot, kSysVersionFile);
+namespace updater::analysis {
 
+int SysVersionFilesRead(const char *szRoot, const char *szInfo, const char *szVersion, SysVersionInfo *pSys,
+                        int *pErr) {
     char szUnique[129] = "";
     char szOsName[9] = "";
     if (BLIBCFileGetKeyValue(szInfo, "unique", szUnique, sizeof szUnique, 0) < 1) {
@@ -81,4 +73,20 @@ int SysVersionRead(const char *szRoot, SysVersionInfo *pSys, int *pErr) {
         return Fail(pErr, UPDT_ERR_SYS_VERSION);
     }
     return 0;
+}
+
+}  // namespace updater::analysis
+
+int SysVersionRead(const char *szRoot, SysVersionInfo *pSys, int *pErr) {
+    if (!szRoot || !pSys || !pErr) {
+        BLOG_ERR("bad parameters");
+        return -1;
+    }
+    // The root, a '/', then the file's absolute name: "///etc.defaults/..."
+    // for the running system; the log lines show the path so.
+    char szInfo[512];
+    char szVersion[512];
+    std::snprintf(szInfo, sizeof szInfo, "%s/%s", szRoot, kSysInfoFile);
+    std::snprintf(szVersion, sizeof szVersion, "%s/%s", szRoot, kSysVersionFile);
+    return SysVersionFilesRead(szRoot, szInfo, szVersion, pSys, pErr);
 }

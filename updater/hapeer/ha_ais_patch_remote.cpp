@@ -12,7 +12,8 @@ int HaAisPatchRemote() {
         if (prepared <= 0) return prepared;
         // The peer's upgrade service learns its state early; the push goes
         // on without it.
-        if (BLIBCExec(kPackageLayout.szBrenha, "--send-webapi-to-remote", "BREN.Core.Upgrade", "status", "1") == -1) {
+        if (NotStarted(
+                BLIBCExec(kPackageLayout.szBrenha, "--send-webapi-to-remote", "BREN.Core.Upgrade", "status", "1"))) {
             BLOG_ERR("Failed to send remote webapi, continue");
         }
         if (!BranchInsert(PatchCheckBranch()) || !BranchInsert(PassiveStartBranch())) return -1;

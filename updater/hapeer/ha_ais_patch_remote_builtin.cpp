@@ -14,7 +14,7 @@ int HaAisPatchRemoteBuiltin() {
         if (prepared <= 0) return prepared;
         if (!BranchInsert(UpgradePrepareBranch()) || !HandlerPush(kBuiltinLayout, peer)) return -1;
         const std::string node = "--node=" + peer.name;
-        if (BLIBCExec(HA_CRM_NODE_BIN, node.c_str(), "--mesg=UPDT_PRE", nullptr, nullptr) == -1) {
+        if (NotStarted(BLIBCExec(HA_CRM_NODE_BIN, node.c_str(), "--mesg=UPDT_PRE", nullptr, nullptr))) {
             BLOG_ERR("Failed to send ais to remote");
             return -1;
         }

@@ -1,6 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -8,6 +12,7 @@
 #include "core/log.h"
 #include "core/proc.h"
 #include "core/util.h"
+#include "ha/internal.h"
 #include "hapeer/hapeer.h"
 #include "hapeer/hapeer_internal.h"
 #include "hook/hook.h"
@@ -33,8 +38,28 @@ bool ResponseWait(const char *szPath) {
     return false;
 }
 
-int ResponseCheck(const char *szPath) {
+// Only root's own answer, which nobody else could have written, is the
+// peer's.
+FILE *ResponseOpen(const char *szPath) {
     bren::UniqueFile fp(bren::FopenRegularNoFollow(szPath, "r"));
+    struct stat st;
+    if (!fp || ::fstat(fileno(fp.get()), &st) != 0 || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        return nullptr;
+    }
+    return fp.release();
+}
+
+// An answer left from an earlier request under this pid would be taken for
+// the peer's.
+bool ResponseClear(const char *szPath) {
+    bren::UniqueFd dir(bren::ha::StateDirOpen());
+    if (!dir) return false;
+    const char *name = std::strrchr(szPath, '/') + 1;
+    return ::unlinkat(dir.get(), name, 0) == 0 || errno == ENOENT;
+}
+
+int ResponseCheck(const char *szPath) {
+    bren::UniqueFile fp(ResponseOpen(szPath));
     if (!fp) {
         BLOG_ERR("Can't open remote response file: %s", szPath);
         return 0;
@@ -69,14 +94,18 @@ int Command(int fEnable) {
         BLOG_ERR("Buffer too small");
         return 0;
     }
-    const char *szCrmNode = updater::hapeer::PackageInstalled() ? HA_CRM_NODE_USR_LOCAL : HA_CRM_NODE_USR;
-    if (BLIBCExec(szCrmNode, "--node", name.c_str(), "--mesg", szCmd) == -1) {
-        BLOG_ERR("Command failure");
-        return 0;
-    }
     char szResponse[HAPEER_CMD_MAX];
     if (HaCmdFormat(szResponse, sizeof szResponse, HAPEER_WEBAPI_RETURN_FMT, static_cast<int>(getpid())) == -1) {
         BLOG_ERR("Buffer too small");
+        return 0;
+    }
+    if (!ResponseClear(szResponse)) {
+        BLOG_ERR("Failed to clear remote response file: %s", szResponse);
+        return 0;
+    }
+    const char *szCrmNode = updater::hapeer::PackageInstalled() ? HA_CRM_NODE_USR_LOCAL : HA_CRM_NODE_USR;
+    if (updater::hapeer::NotStarted(BLIBCExec(szCrmNode, "--node", name.c_str(), "--mesg", szCmd))) {
+        BLOG_ERR("Command failure");
         return 0;
     }
     if (!ResponseWait(szResponse)) {

@@ -14,6 +14,7 @@
 #include "core/proc.h"
 #include "core/util.h"
 #include "ha/ha.h"
+#include "ha/internal.h"
 #include "hapeer/hapeer.h"
 
 namespace updater::hapeer {
@@ -39,19 +40,11 @@ bool ToolRead(const char *szTool, const char *szArg, Reader read) {
 }
 
 // The handler copy is created by root in the HA state folder below /tmp
-// and then runs as root on the peer: the folder must be root's own real
-// directory where nobody else can swap the file, and the file is made anew,
-// never followed through a link.
-bool StateFolderSound() {
-    // Without the trailing slash, which would follow a link.
-    const std::string dir(HA_STATE_DIR, sizeof HA_STATE_DIR - 2);
-    struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != 0) return false;
-    return !(st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_mode & S_ISVTX);
-}
-
+// and then runs as root on the peer: the folder must be root's own where
+// nobody else can swap the file, and the file is made anew, never followed
+// through a link.
 bool HandlerCopy(const char *szSource) {
-    if (!StateFolderSound()) return false;
+    if (!bren::UniqueFd(bren::ha::StateDirOpen())) return false;
     bren::UniqueFd in(::open(szSource, O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -243,8 +236,10 @@ int PeerPrepare(const Layout &layout, Peer *pPeer) {
     return 1;
 }
 
+bool NotStarted(int result) { return result == -1 || result == 255; }
+
 bool BranchInsert(const std::string &expression) {
-    if (BLIBCExec("/bin/sed", "-i", expression.c_str(), HAPEER_HANDLER_COPY, nullptr) == -1) {
+    if (NotStarted(BLIBCExec("/bin/sed", "-i", expression.c_str(), HAPEER_HANDLER_COPY, nullptr))) {
         BLOG_ERR("Failed to sed file: %s", HAPEER_HANDLER_COPY);
         return false;
     }

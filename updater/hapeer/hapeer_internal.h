@@ -29,6 +29,9 @@ bool ActiveNode();
 // Status check, the peer's names and the fresh handler copy.  1 go on;
 // 0 stop with success (pair not healthy); -1 failure (logged).
 int PeerPrepare(const Layout &layout, Peer *pPeer);
+// The runner answers 255 for a program that never started (and a tool's
+// own exit status 255 cannot be told apart from it): either that or -1.
+bool NotStarted(int result);
 // One sed insert of a branch into the handler copy: false when sed did not
 // start (logged).
 bool BranchInsert(const std::string &expression);

@@ -95,7 +95,8 @@ int EBoxCheck(const char *szStrings) {
     }
     for (BRENEBoxHostInfo *p = pList; p; p = p->pNext) {
         char szUnique[32] = "";
-        if (BRENEBoxHostInfoDeviceUniqueGet(&p->handle, szUnique, sizeof szUnique) != 1 || !szUnique[0]) {
+        // An empty model is a model too: no model file names it, so it blocks.
+        if (BRENEBoxHostInfoDeviceUniqueGet(&p->handle, szUnique, sizeof szUnique) != 1) {
             PRECHECK_LOG("failed to get EBox Name");
             continue;
         }

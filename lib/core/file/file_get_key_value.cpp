@@ -17,8 +17,16 @@ int BLIBCFileGetKeyValue(const char *szFile, const char *szKey, char *szValue, i
         BLIBC_SET_ERR(BLIBC_ERR_OPEN);
         return -1;
     }
+    return bren::FileGetKeyValueFrom(fp.get(), szKey, szValue, cbValue, flags);
+}
+
+int bren::FileGetKeyValueFrom(FILE *fp, const char *szKey, char *szValue, int cbValue, int flags) {
+    if (!fp || flags < 0 || !szKey || (!szValue && cbValue != 0)) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
     try {
-        bren::file::LineReader reader(fp.get());
+        bren::file::LineReader reader(fp);
         int n = 0;
         while (reader.Next()) {
             // The match cuts the reader's own buffer: the next line overwrites it.

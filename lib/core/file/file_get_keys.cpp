@@ -13,21 +13,29 @@ int BLIBCFileGetKeys(const char *szFile, const SzList *pKeys, SzHash **ppHash, c
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
         return -1;
     }
-    SzList *pWanted = BLIBCSzListAlloc(512);
-    if (!pWanted) return -1;
-    bren::ScopeExit freeWanted([&] { BLIBCSzListFree(pWanted); });
     bren::UniqueFile fp(std::fopen(szFile, "r"));
     if (!fp) {
         BLIBC_SET_ERR(BLIBC_ERR_OPEN);
         return -1;
     }
+    return bren::FileGetKeysFrom(fp.get(), pKeys, ppHash, szSep);
+}
+
+int bren::FileGetKeysFrom(FILE *fp, const SzList *pKeys, SzHash **ppHash, const char *szSep) {
+    if (!fp || !ppHash || !*ppHash || !szSep) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    SzList *pWanted = BLIBCSzListAlloc(512);
+    if (!pWanted) return -1;
+    bren::ScopeExit freeWanted([&] { BLIBCSzListFree(pWanted); });
     if (pKeys && !BLIBCSzListOr(&pWanted, pKeys, 0)) {
         BLOG_ERR("BLIBCSzListOr() failed!! brenerr=[0x%04X]", BLIBCErrGet());
         return -1;
     }
     const bool all = pWanted->nItem == 0;
     try {
-        bren::file::LineReader reader(fp.get());
+        bren::file::LineReader reader(fp);
         while (reader.Next()) {
             char *line = reader.Line();
             if (bren::file::IsCommentLine(line)) continue;

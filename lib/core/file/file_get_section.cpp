@@ -8,15 +8,23 @@ int BLIBCFileGetSection(const char *szFile, const char *szSection, SzHash **ppHa
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
         return -1;
     }
-    SzList *pWork = BLIBCSzListAlloc(512);
-    if (!pWork) return -1;
-    bren::ScopeExit freeWork([&] { BLIBCSzListFree(pWork); });
     bren::UniqueFile fp(std::fopen(szFile, "r"));
     if (!fp) {
         BLIBC_SET_ERR(BLIBC_ERR_OPEN);
         return -1;
     }
-    bren::file::LineReader reader(fp.get());
+    return bren::FileGetSectionFrom(fp.get(), szSection, ppHash);
+}
+
+int bren::FileGetSectionFrom(FILE *fp, const char *szSection, SzHash **ppHash) {
+    if (!fp || !szSection || !ppHash || !*ppHash) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    SzList *pWork = BLIBCSzListAlloc(512);
+    if (!pWork) return -1;
+    bren::ScopeExit freeWork([&] { BLIBCSzListFree(pWork); });
+    bren::file::LineReader reader(fp);
     bool inside = false;
     while (reader.Next()) {
         const char *line = reader.Line();

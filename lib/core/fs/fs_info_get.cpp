@@ -70,14 +70,16 @@ int FSInfoGetAll(SzList *pList, FS_INFO ***prgpFSInfo) {
         return -1;
     }
     *prgpFSInfo = nullptr;
-    const int n = pList->nItem;
-
     FsMountTable table;
     if (!table) {
         BLOG_ERR("Failed to open /proc/mounts, errno=%m");
         return -1;
     }
+    return FsInfoGetAllFrom(table.get(), pList, prgpFSInfo, statfs);
+}
 
+int FsInfoGetAllFrom(FILE *fpTable, SzList *pList, FS_INFO ***prgpFSInfo, FsStatfsFn fnStatfs) {
+    const int n = pList->nItem;
     auto **rgp = static_cast<FS_INFO **>(std::calloc(n > 0 ? n : 1, sizeof(FS_INFO *)));
     if (!rgp) {
         BLOG_ERR("Failed to calloc for FS_INFO pointer array");
@@ -89,7 +91,7 @@ int FSInfoGetAll(SzList *pList, FS_INFO ***prgpFSInfo) {
     int cursor = -1;
     struct mntent ent;
     char line[kFsMountLineMax];
-    while (n > 0 && getmntent_r(table.get(), &ent, line, sizeof line)) {
+    while (n > 0 && getmntent_r(fpTable, &ent, line, sizeof line)) {
         if (FsEntrySkipped(ent)) continue;
         const int slot = FindOpenSlot(pList, rgp, n, ent.mnt_dir, &cursor);
         if (slot < 0) continue;
@@ -107,7 +109,7 @@ int FSInfoGetAll(SzList *pList, FS_INFO ***prgpFSInfo) {
         info->type = FsTypeByName(ent.mnt_type);
 
         struct statfs st;
-        if (statfs(info->szPath, &st) != 0) {
+        if (fnStatfs(info->szPath, &st) != 0) {
             // A later entry for the same directory may still fill the slot.
             BLOG_ERR("Failed to statfs %s", info->szPath);
             BRENFSInfoFree(info);

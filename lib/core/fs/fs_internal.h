@@ -1,8 +1,12 @@
 #pragma once
 
 #include <mntent.h>
+#include <sys/statfs.h>
 
 #include <cstdio>
+
+#include "core/fs.h"
+#include "core/list.h"
 
 // The kernel's mount table, as every reader here sees it.
 inline constexpr const char kFsMountTable[] = "/proc/mounts";
@@ -16,6 +20,13 @@ int FsTypeByMagic(long magic);
 // True for entries that no reader here reports: a union mount hides the
 // file systems below it, which are listed themselves.
 bool FsEntrySkipped(const struct mntent &ent);
+
+// The bodies of FSInfoGetAll and BRENFSPathEnum over a mount table that is
+// already open (arguments checked, *prgpFSInfo already NULL); the file
+// systems' figures come from fnStatfs.
+using FsStatfsFn = int (*)(const char *szPath, struct statfs *pStat);
+int FsInfoGetAllFrom(FILE *fpTable, SzList *pList, FS_INFO ***prgpFSInfo, FsStatfsFn fnStatfs);
+int FsPathEnumFrom(FILE *fpTable, const FS_PATH_FILTER *pFilter, SzList **ppList);
 
 // The mount table open for reading, closed with the scope.
 class FsMountTable {

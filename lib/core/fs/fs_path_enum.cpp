@@ -33,9 +33,13 @@ int BRENFSPathEnum(const FS_PATH_FILTER *pFilter, SzList **ppList) {
         BLOG(LOG_DEBUG, "Failed to open /proc/mounts, errno=%m");
         return -1;
     }
+    return FsPathEnumFrom(table.get(), pFilter, ppList);
+}
+
+int FsPathEnumFrom(FILE *fpTable, const FS_PATH_FILTER *pFilter, SzList **ppList) {
     struct mntent ent;
     char line[kFsMountLineMax];
-    while (getmntent_r(table.get(), &ent, line, sizeof line)) {
+    while (getmntent_r(fpTable, &ent, line, sizeof line)) {
         if (FsEntrySkipped(ent) || !Wanted(pFilter, ent)) continue;
         // A list that silently lacks a mount would hide a writable volume.
         if (BLIBCSzListPush(ppList, ent.mnt_dir) < 0) return -1;

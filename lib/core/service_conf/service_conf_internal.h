@@ -3,6 +3,8 @@
 
 #include <json-c/json.h>
 
+#include "core/list.h"
+
 namespace bren::service {
 
 inline constexpr const char kDefaultDir[] = "/usr/bren/etc/brenservice.d";
@@ -42,6 +44,13 @@ public:
 private:
     json_object *p_ = nullptr;
 };
+
+// The bodies of BRENServiceCfgConfigInfoGet, BRENServiceCfgStringValueGet
+// and BRENServiceCfgServiceRunKeyGet over an effective configuration that
+// was read already (arguments checked).
+int ConfigInfoFromObject(json_object *root, const InfoItem *item, SzList **ppList);
+int StringValueFromObject(json_object *root, const char *szKey, char *szBuf, int cbBuf);
+int RunKeyFromObject(json_object *root, int *pRunKey);
 
 // The member szKey of obj (borrowed), or nullptr when obj is no object or
 // lacks it.

@@ -10,13 +10,19 @@ int BRENServiceCfgConfigInfoGet(const char *szService, int id, SzList **ppList) 
     }
     bren::service::JsonRef root(BRENServiceCfgRootObjectGet(szService));
     if (!root) return -1;
-    if (!json_object_is_type(root.get(), json_type_object)) {
+    return bren::service::ConfigInfoFromObject(root.get(), item, ppList);
+}
+
+namespace bren::service {
+
+int ConfigInfoFromObject(json_object *root, const InfoItem *item, SzList **ppList) {
+    if (!json_object_is_type(root, json_type_object)) {
         BLIBC_SET_ERR(BLIBC_ERR_BAD_FORMAT);
         return -1;
     }
-    json_object *parent = root.get();
+    json_object *parent = root;
     if (item->szParent) {
-        if (!json_object_object_get_ex(root.get(), item->szParent, &parent)) return 0;
+        if (!json_object_object_get_ex(root, item->szParent, &parent)) return 0;
         if (!json_object_is_type(parent, json_type_object)) {
             BLIBC_SET_ERR(BLIBC_ERR_BAD_FORMAT);
             return -1;
@@ -24,3 +30,5 @@ int BRENServiceCfgConfigInfoGet(const char *szService, int id, SzList **ppList) 
     }
     return BRENServiceCfgListGetFromArray(parent, item->szKey, ppList) < 0 ? -1 : 0;
 }
+
+}  // namespace bren::service

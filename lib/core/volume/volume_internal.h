@@ -2,7 +2,13 @@
 
 #include <cstddef>
 
+#include "core/volume.h"
+
 inline constexpr const char kVolumeTable[] = "/run/brenstorage/volumetab";
+
+// Reads the table file szPath into rows as BRENVolumeTableEnum does, whose
+// checked arguments and existing file it takes.
+int VolumeTableRead(const char *szPath, VOLTAB_ROW **ppList, const VOLTAB_FILTER *pFilter);
 
 // Word codes of the table's columns.  VolumeLocationCode gives -1 for a word
 // outside the four locations.

@@ -99,18 +99,10 @@ VOLTAB_ROW *ParseLine(const char *line) {
 
 }  // namespace
 
-int BRENVolumeTableEnum(VOLTAB_ROW **ppList, const VOLTAB_FILTER *pFilter) {
-    if (!ppList || !pFilter || !pFilter->fn) {
-        BLOG_ERR("Bad parameters");
-        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
-        return -1;
-    }
-    // No table yet: no volumes.
-    if (BLIBCFileIsRegular(kVolumeTable) != 1) return 0;
-
+int VolumeTableRead(const char *szPath, VOLTAB_ROW **ppList, const VOLTAB_FILTER *pFilter) {
     ListOwner lines{BLIBCSzListAlloc(4096)};
-    if (!lines.p || BLIBCFileReadLines(kVolumeTable, &lines.p) != 0) {
-        BLOG(LOG_DEBUG, "Fail to open [%s]", kVolumeTable);
+    if (!lines.p || BLIBCFileReadLines(szPath, &lines.p) != 0) {
+        BLOG(LOG_DEBUG, "Fail to open [%s]", szPath);
         return -1;
     }
 
@@ -137,4 +129,15 @@ int BRENVolumeTableEnum(VOLTAB_ROW **ppList, const VOLTAB_FILTER *pFilter) {
     }
     *ppList = kept;
     return 0;
+}
+
+int BRENVolumeTableEnum(VOLTAB_ROW **ppList, const VOLTAB_FILTER *pFilter) {
+    if (!ppList || !pFilter || !pFilter->fn) {
+        BLOG_ERR("Bad parameters");
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    // No table yet: no volumes.
+    if (BLIBCFileIsRegular(kVolumeTable) != 1) return 0;
+    return VolumeTableRead(kVolumeTable, ppList, pFilter);
 }

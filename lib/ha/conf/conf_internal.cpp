@@ -1,10 +1,23 @@
 #include "conf/conf_internal.h"
 
-#include <cerrno>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/error.h"
+#include "core/file.h"
+#include "core/list.h"
+#include "core/hash.h"
 #include "ha/conf.h"
 #include "ha/ha.h"
+#include "ha/internal.h"
 #include "ha/util.h"
 
 namespace bren::ha::conf {
@@ -81,6 +94,135 @@ bool ResolveKey(int type, int index, int *pRealType, char *szKey) {
         return false;
     }
     return true;
+}
+
+CacheState CacheOpen(bren::UniqueFile *pFp) {
+    bren::UniqueFd fd(::open(HA_CONF_CACHE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd && errno == ENOENT) return CacheState::Absent;
+    struct stat st;
+    if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == 0 &&
+        !(st.st_mode & (S_IWGRP | S_IWOTH))) {
+        pFp->reset(bren::StreamFromFd(fd.release(), "r", false));
+        if (*pFp) return CacheState::Trusted;
+    }
+    fd.reset();
+    if (::unlink(HA_CONF_CACHE) == 0 || errno == ENOENT) return CacheState::Absent;
+    return CacheState::Stuck;
+}
+
+namespace {
+
+std::string CacheLine(const char *szKey, const char *szValue, bool quoted) {
+    return std::string(szKey) + (quoted ? "=\"" : "=") + szValue + (quoted ? "\"\n" : "\n");
+}
+
+// The lines of a trusted cache with the key's line replaced as the core
+// writer does it: the first occurrence takes the new line, later ones go,
+// and a key not there yet is added at the end.
+bool MergedCache(FILE *fp, const char *szKey, const std::string &line, std::string *pOut) {
+    char *buf = nullptr;
+    size_t cap = 0;
+    bool replaced = false;
+    ssize_t n;
+    while ((n = ::getline(&buf, &cap, fp)) >= 0) {
+        std::string copy(buf, static_cast<size_t>(n));
+        if (BLIBCFileLineKeyMatch(copy.data(), szKey)) {
+            if (!replaced) *pOut += line;
+            replaced = true;
+            continue;
+        }
+        pOut->append(buf, static_cast<size_t>(n));
+    }
+    std::free(buf);
+    if (std::ferror(fp)) return false;
+    if (!replaced) {
+        if (!pOut->empty() && pOut->back() != '\n') *pOut += '\n';
+        *pOut += line;
+    }
+    return true;
+}
+
+bool WriteCache(const std::string &text) {
+    const std::string tmp = std::string(HA_CONF_CACHE) + "." + std::to_string(::getpid());
+    bren::UniqueFd fd(bren::CreateFreshNoFollow(tmp.c_str(), O_WRONLY, 0644));
+    if (!fd) return false;
+    bren::ScopeExit drop([&] { ::unlink(tmp.c_str()); });
+    // Readers trust only root's file that nobody else may write; the umask
+    // must not make it unreadable to the rest of the system either.
+    if (!bren::WriteAll(fd.get(), text.data(), text.size()) || ::fchmod(fd.get(), 0644) != 0 ||
+        ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+        return false;
+    }
+    if (std::rename(tmp.c_str(), HA_CONF_CACHE) != 0) return false;
+    drop.dismiss();
+    return true;
+}
+
+}  // namespace
+
+int CacheSetKey(const char *szKey, const char *szValue, bool quoted) {
+    try {
+        bren::UniqueFile fp;
+        const CacheState state = CacheOpen(&fp);
+        if (state == CacheState::Stuck) return 0;
+        const std::string line = CacheLine(szKey, szValue, quoted);
+        std::string text;
+        if (state == CacheState::Trusted) {
+            if (!MergedCache(fp.get(), szKey, line, &text)) return -1;
+        } else {
+            text = line;
+        }
+        return WriteCache(text) ? 1 : -1;
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+}
+
+bool ReadKeyFrom(FILE *fp, const char *szKey, char *szValue) {
+    if (!fp || !szKey || !szValue) {
+        LogInvalid(__LINE__);
+        return false;
+    }
+    SzList *pKeys = BLIBCSzListAlloc(1024);
+    SzHash *pHash = BLIBCSzHashAlloc(1024);
+    bren::ScopeExit release([&] {
+        BLIBCSzListFree(pKeys);
+        BLIBCSzHashFree(pHash);
+    });
+    if (!pKeys || !pHash) {
+        HA_LOG(ERROR, "conf", "%s", std::strerror(ENOMEM));
+        BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);
+        return false;
+    }
+    if (BLIBCSzListPush(&pKeys, szKey) < 0) {
+        HA_LOG(ERROR, "conf", "Failed to push key into list");
+        return false;
+    }
+    // A missing key is an answer, not a failure to report.
+    if (bren::FileGetKeysFrom(fp, pKeys, &pHash, "=") <= 0) return false;
+    const char *value = BLIBCSzHashGetValue(pHash, szKey);
+    if (!value) {
+        HA_LOG(ERROR, "conf", "Failed to get value from hash");
+        return false;
+    }
+    if (HASnprintf(szValue, HA_CONF_VALUE_MAX, "%s", value) < 0) {
+        HA_LOG(ERROR, "conf", "%s", std::strerror(ENOBUFS));
+        return false;
+    }
+    return true;
+}
+
+int ReadHostName(int type, char *szOut, size_t cbOut) {
+    char value[HA_CONF_VALUE_MAX];
+    if (HAConfGetValue(type, 0, value, sizeof value) != 0) return -1;
+    // Anything else would let the file's author write into the queries,
+    // the XML and the commands that name the host.
+    if (!HostNameValid(value)) {
+        if (value[0]) HA_LOG(ERROR, "conf", "Unusable host name in conf type %d", type);
+        value[0] = '\0';
+    }
+    std::snprintf(szOut, cbOut, "%s", value);
+    return 0;
 }
 
 bool ValueFitsLine(const char *szValue) { return std::strpbrk(szValue, "\r\n") == nullptr; }

@@ -1,9 +1,10 @@
 #include <cstdio>
 
 #include "conf/conf_internal.h"
-#include "core/file.h"
+#include "core/util.h"
 #include "ha/conf.h"
 #include "ha/ha.h"
+#include "ha/internal.h"
 
 int HAConfGetValue(int type, int index, char *szOut, int cbOut) {
     using namespace bren::ha::conf;
@@ -16,11 +17,16 @@ int HAConfGetValue(int type, int index, char *szOut, int cbOut) {
     if (!ResolveKey(type, index, &real, key)) return -1;
     char value[HA_CONF_VALUE_MAX];
     const bool cached = IsCached(real);
-    if (!cached || BLIBCFileIsRegular(HA_CONF_CACHE) != 1 || !HAConfReadKey(HA_CONF_CACHE, key, value)) {
+    bool found = false;
+    if (cached) {
+        bren::UniqueFile cache;
+        found = CacheOpen(&cache) == CacheState::Trusted && ReadKeyFrom(cache.get(), key, value);
+    }
+    if (!found) {
         if (!HAConfReadKey(HA_CONF_MASTER, key, value)) return -1;
         // The value is still right without its cache line; only the next
         // read costs more.
-        if (cached && BLIBCFileSetKeyValue(HA_CONF_CACHE, key, value, nullptr) != 1) {
+        if (cached && CacheSetKey(key, value, false) < 0) {
             HA_LOG(ERROR, "conf", "Failed to set key");
         }
     }

@@ -18,7 +18,7 @@ int HAConfSetValue(int type, int index, const char *szValue) {
     }
     // The package copy is the package's own; the cache must not keep the
     // old value.
-    if (IsCached(real) && BLIBCFileSetKeyValue(HA_CONF_CACHE, key, szValue, HA_CONF_LINE_FORMAT) != 1) {
+    if (IsCached(real) && CacheSetKey(key, szValue, true) < 0) {
         HA_LOG(ERROR, "conf", "Failed to set key: %s", Key(real).key);
         return -1;
     }

@@ -9,6 +9,7 @@
 #include "ha/conf.h"
 #include "ha/ha.h"
 #include "ha/ha_package.h"
+#include "ha/internal.h"
 #include "ha/libcrm.h"
 #include "ha/node.h"
 #include "ha/util.h"
@@ -94,7 +95,9 @@ void Remove(const char *host, const char *nodeId) {
 
 int Unbind(const char *szArg) {
     char host[HA_HOSTNAME_MAX] = {};
-    if (HAConfGetValue(HA_CONF_REMOTE_HOST, 0, host, sizeof host) != 0) {
+    // A name that could carry markup or options into the tools counts as
+    // none.
+    if (bren::ha::conf::ReadHostName(HA_CONF_REMOTE_HOST, host, sizeof host) != 0) {
         HA_LOG(ERROR, "libcrm", "Failed to get remote hostname");
         return -1;
     }

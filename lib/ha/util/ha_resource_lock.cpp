@@ -9,21 +9,19 @@
 
 #include "core/util.h"
 #include "ha/ha.h"
-#include "ha/ha_package.h"
+#include "ha/internal.h"
 #include "ha/util.h"
 #include "util/util_internal.h"
 
 namespace {
 
-// "/tmp/ha/" lies in world-writable /tmp and root opens its lock files
-// there: neither the folder nor the file is reached through a planted
+// The lock files lie in the HA state folder below world-writable /tmp: the
+// folder is root's own, the file is never reached through a planted
 // symlink, a FIFO never blocks the open, and only a regular file is used.
 // Its content is never written, so it is not truncated either.
-FILE *OpenLockFile(const char *path) {
-    bren::UniqueFd dir(::open("/tmp/ha", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!dir) return nullptr;
+FILE *OpenLockFile(int dir, const char *path) {
     const char *name = std::strrchr(path, '/') + 1;
-    bren::UniqueFd fd(::openat(dir.get(), name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    bren::UniqueFd fd(::openat(dir, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (!fd) return nullptr;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return nullptr;
@@ -43,18 +41,23 @@ int HAResourceLock(FILE **pHandle, int type, int retries) {
         HA_LOG(ERROR, "ha_resource_lock", "Error parameter");
         return -1;
     }
+    // A stream the handle still holds keeps its lock until it is closed.
+    if (*pHandle) {
+        std::fclose(*pHandle);
+        *pHandle = nullptr;
+    }
     const int row = HALockTypeIndex(type);
     if (row < 0) {
         HA_LOG(ERROR, "ha_resource_lock", "Error file lock type : %d", type);
-        if (*pHandle) std::fclose(*pHandle);
-        *pHandle = nullptr;
         return -1;
     }
-    if (::mkdir(HA_STATE_DIR, 0755) != 0 && errno != EEXIST) {
-        HA_LOG(ERROR, "ha_resource_lock", "mkdir failed %s", std::strerror(errno));
-    }
+    int mkdirErrno = 0;
+    bren::UniqueFd dir(bren::ha::StateDirOpen(&mkdirErrno));
+    const int openErrno = errno;
+    if (mkdirErrno) HA_LOG(ERROR, "ha_resource_lock", "mkdir failed %s", std::strerror(mkdirErrno));
     const char *path = bren::ha::util::kLockRows[row].path;
-    FILE *fp = OpenLockFile(path);
+    errno = openErrno;
+    FILE *fp = dir ? OpenLockFile(dir.get(), path) : nullptr;
     if (!fp) {
         HA_LOG(ERROR, "ha_resource_lock", "failed to fopen %s, errno=%m", path);
         return -1;

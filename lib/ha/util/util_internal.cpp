@@ -1,5 +1,14 @@
 #include "util/util_internal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/util.h"
+#include "ha/internal.h"
 #include "ha/util.h"
 
 namespace bren::ha::util {
@@ -24,3 +33,42 @@ const LockRow kLockRows[kLockRowCount] = {
 };
 
 }  // namespace bren::ha::util
+
+namespace bren::ha {
+
+int StateDirOpen(int *pMkdirErrno) {
+    static const char kDir[] = "/tmp/ha";
+    if (pMkdirErrno) *pMkdirErrno = 0;
+    const bool made = ::mkdir(kDir, 0755) == 0;
+    if (!made && errno != EEXIST && pMkdirErrno) *pMkdirErrno = errno;
+    // A planted link or file under the name fails the open itself.
+    UniqueFd dir(::open(kDir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir) return -1;
+    // The umask has had its say on a folder just made.
+    if (made && ::fchmod(dir.get(), 0755) != 0) return -1;
+    struct stat st;
+    if (::fstat(dir.get(), &st) != 0) return -1;
+    // Anyone else who may write here could swap or plant the files root
+    // creates and reads; the sticky bit does not keep planted names out.
+    if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        errno = EPERM;
+        return -1;
+    }
+    return dir.release();
+}
+
+bool HostNameValid(const char *szName) {
+    if (!szName) return false;
+    const auto alnum = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    if (!alnum(szName[0])) return false;
+    size_t len = 0;
+    for (const char *p = szName; *p; ++p, ++len) {
+        if (len == 63) return false;
+        if (!alnum(*p) && *p != '.' && *p != '_' && *p != '-') return false;
+    }
+    return true;
+}
+
+}  // namespace bren::ha

@@ -70,6 +70,11 @@ void EnumRecordDecode(const unsigned char *pRecord, BRENDiskInfo *pInfo) {
     Get(pRecord, kBlockSize, &pInfo->logicalBlockSize);
 }
 
+bool OwnDevice(const BRENDiskInfo &info) {
+    return info.szName[0] != '\0' && !std::strchr(info.szName, '/') && std::strncmp(info.szPath, "/dev/", 5) == 0 &&
+           std::strcmp(info.szPath + 5, info.szName) == 0;
+}
+
 bool ListAppend(BRENDiskInfoList **ppList, BRENDiskInfo *pInfo) {
     BRENDiskListPush(ppList, pInfo);
     const BRENDiskInfoList *pTail = *ppList;

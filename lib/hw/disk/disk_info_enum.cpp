@@ -20,9 +20,11 @@ int Fresh(BRENDiskEnumFilter **ppFilter, BRENDiskInfoList **ppList, const char *
     return n;
 }
 
-// The records of the cache whose container is wanted: the number kept, or
-// -1 after a read error (nothing handed over).
-int CacheRead(FILE *fp, long count, uint32_t mask, BRENDiskInfoList **ppList) {
+}  // namespace
+
+namespace bren::disk {
+
+int EnumCacheRead(FILE *fp, long count, uint32_t mask, BRENDiskInfoList **ppList) {
     BRENDiskInfoList *pList = nullptr;
     bren::ScopeExit release([&pList] { BRENDiskInfoListFree(pList); });
     int kept = 0;
@@ -36,8 +38,8 @@ int CacheRead(FILE *fp, long count, uint32_t mask, BRENDiskInfoList **ppList) {
             break;  // the file shrank since its size was taken
         }
         BRENDiskInfo info{};
-        bren::disk::EnumRecordDecode(record, &info);
-        if (!(static_cast<uint32_t>(info.loc.container) & mask)) continue;
+        EnumRecordDecode(record, &info);
+        if (!(static_cast<uint32_t>(info.loc.container) & mask) || !OwnDevice(info)) continue;
         auto *pInfo = static_cast<BRENDiskInfo *>(std::malloc(sizeof(BRENDiskInfo)));
         if (!pInfo) {
             BLIBC_SET_ERR(BLIBC_ERR_NO_MEMORY);
@@ -45,7 +47,7 @@ int CacheRead(FILE *fp, long count, uint32_t mask, BRENDiskInfoList **ppList) {
         }
         *pInfo = info;
         pInfo->erasing = BRENDiskIsSecureErasing(pInfo->szPath);
-        if (!bren::disk::ListAppend(&pList, pInfo)) {
+        if (!ListAppend(&pList, pInfo)) {
             BRENDiskInfoFree(pInfo);
             return -1;
         }
@@ -58,7 +60,7 @@ int CacheRead(FILE *fp, long count, uint32_t mask, BRENDiskInfoList **ppList) {
     return kept;
 }
 
-}  // namespace
+}  // namespace bren::disk
 
 int BRENDiskInfoEnum(BRENDiskEnumFilter **ppFilter, BRENDiskInfoList **ppList) {
     if (!ppList) {
@@ -68,15 +70,18 @@ int BRENDiskInfoEnum(BRENDiskEnumFilter **ppFilter, BRENDiskInfoList **ppList) {
     // Only the running hardware daemon keeps the cache current.
     if (BLIBCProcIsProcAlive("scemd") != 1) return Fresh(ppFilter, ppList, "DiskInfoEnum failed");
     // The cache lies in a world-writable directory: no link is followed, no
-    // FIFO can stall the reader.
+    // FIFO can stall the reader, and a file that someone other than root
+    // could have written counts as none.
     bren::UniqueFile fp(bren::FopenRegularNoFollow(SZF_ENUM_DETAIL_LIST, "r"));
-    if (!fp) return Fresh(ppFilter, ppList, "can't find enumlist_det, try to diskInfoEnum failed");
     struct stat st;
-    const long count = fstat(fileno(fp.get()), &st) == 0 ? static_cast<long>(st.st_size / BREN_ENUM_DETAIL_RECORD_SIZE) : 0;
+    if (!fp || fstat(fileno(fp.get()), &st) != 0 || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        return Fresh(ppFilter, ppList, "can't find enumlist_det, try to diskInfoEnum failed");
+    }
+    const long count = static_cast<long>(st.st_size / BREN_ENUM_DETAIL_RECORD_SIZE);
     static const char kEmpty[] = "SZF_ENUM_DETAIL_LIST disk count is 0, and try to diskInfoEnum failed";
     if (count < 1) return Fresh(ppFilter, ppList, kEmpty);
     const uint32_t mask = ppFilter && *ppFilter ? (*ppFilter)->containerMask : ~0u;
-    const int kept = CacheRead(fp.get(), count, mask, ppList);
+    const int kept = bren::disk::EnumCacheRead(fp.get(), count, mask, ppList);
     if (kept < 0) return -1;
     if (kept == 0) return Fresh(ppFilter, ppList, kEmpty);
     return kept;

@@ -32,7 +32,13 @@ int BRENDiskStatusDebugGet(const char *szPath, const char *szKey, char *szBuf, i
         BLIBC_SET_ERR(BLIBC_ERR_CHILD);
         return -1;
     }
-    const int n = BLIBCFileGetSection(BREN_DISK_STATUS_DEBUG_FILE, szSerial, &pHash);
+    // Anyone may plant a link or a FIFO under the file's name in /tmp.
+    bren::UniqueFile fp(bren::FopenRegularNoFollow(BREN_DISK_STATUS_DEBUG_FILE, "r"));
+    if (!fp) {
+        BLIBC_SET_ERR(BLIBC_ERR_OPEN);
+        return -1;
+    }
+    const int n = bren::FileGetSectionFrom(fp.get(), szSerial, &pHash);
     if (n < 0) return -1;
     if (n == 0) return 0;
     const char *szValue = BLIBCSzHashGetValue(pHash, szKey);

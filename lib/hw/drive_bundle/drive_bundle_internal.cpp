@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/log.h"
 #include "core/util.h"
@@ -33,37 +35,77 @@ int KindDrop(BRENDiskInfoList *pNode, int kind) {
 
 namespace {
 
-json_object *LoadNoFollow(const char *szPath) {
-    bren::UniqueFd fd(bren::OpenRegularNoFollow(szPath, O_RDONLY));
-    if (!fd) return nullptr;
-    return json_object_from_fd(fd.get());
+// The whole file behind fd.
+bool TextRead(int fd, std::string *pText) {
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        pText->append(buf, static_cast<size_t>(n));
+    }
 }
 
-// The copy in /tmp is written by root: never through a link, and only
-// complete (a failed write leaves no partial copy behind).
+// The copy lies in /tmp, where anyone may plant a file under its name: it is
+// trusted only when root wrote it and neither group nor others could have
+// changed it since.  false when there is no such copy.
+bool TrustedCopyRead(const char *szCopy, std::string *pText, bool *pReadOk) {
+    bren::UniqueFd fd(bren::OpenRegularNoFollow(szCopy, O_RDONLY));
+    if (!fd) return false;
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0 || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) return false;
+    *pReadOk = TextRead(fd.get(), pText);
+    return true;
+}
+
+bool DbRead(const char *szDb, std::string *pText) {
+    bren::UniqueFd fd(open(szDb, O_RDONLY | O_CLOEXEC));
+    return fd && TextRead(fd.get(), pText);
+}
+
+// The copy is replaced whole: a temporary file created exclusively beside it,
+// given its final mode, synced and renamed over whatever held the name (a
+// link is replaced, never followed).  A failure leaves no temporary file.
 bool CopyWrite(json_object *pRoot, const char *szCopy) {
     const char *szText = json_object_to_json_string_ext(pRoot, JSON_C_TO_STRING_PLAIN);
     if (!szText) return false;
-    bren::UniqueFd fd(bren::CreateFreshNoFollow(szCopy, O_WRONLY, 0644));
+    std::string tmp = std::string(szCopy) + ".XXXXXX";
+    bren::UniqueFd fd(mkstemp(tmp.data()));
     if (!fd) return false;
-    if (!bren::WriteAll(fd.get(), szText, std::strlen(szText)) || fsync(fd.get()) != 0) {
-        fd.reset();
-        unlink(szCopy);
+    bren::ScopeExit removeTmp([&tmp] { unlink(tmp.c_str()); });
+    if (fchmod(fd.get(), 0644) != 0 || !bren::WriteAll(fd.get(), szText, std::strlen(szText)) ||
+        fsync(fd.get()) != 0 || close(fd.release()) != 0 || rename(tmp.c_str(), szCopy) != 0) {
         return false;
     }
+    removeTmp.dismiss();
     return true;
 }
 
 }  // namespace
 
+json_object *DbRootParse(const char *szText, size_t cbText) {
+    if (!szText || cbText > static_cast<size_t>(INT_MAX)) return nullptr;
+    json_tokener *pTok = json_tokener_new();
+    if (!pTok) return nullptr;
+    json_object *pRoot = json_tokener_parse_ex(pTok, szText, static_cast<int>(cbText));
+    json_tokener_free(pTok);
+    if (pRoot && !json_object_is_type(pRoot, json_type_object)) {
+        json_object_put(pRoot);
+        return nullptr;
+    }
+    return pRoot;
+}
+
 json_object *DbEntryLoad(const char *szModel, const char *szCopy, const char *szDb) {
-    struct stat st;
-    const bool haveCopy = lstat(szCopy, &st) == 0 && S_ISREG(st.st_mode);
+    std::string text;
+    bool readOk = false;
+    const bool haveCopy = TrustedCopyRead(szCopy, &text, &readOk);
+    if (!haveCopy) readOk = DbRead(szDb, &text);
     const char *szFrom = haveCopy ? szCopy : szDb;
-    json_object *pRoot = haveCopy ? LoadNoFollow(szCopy) : json_object_from_file(szDb);
-    if (!pRoot || !json_object_is_type(pRoot, json_type_object)) {
+    json_object *pRoot = readOk ? DbRootParse(text.data(), text.size()) : nullptr;
+    if (!pRoot) {
         BLOG_ERR("Failed to load DB %s", szFrom);
-        if (pRoot) json_object_put(pRoot);
         return nullptr;
     }
     if (!haveCopy && !CopyWrite(pRoot, szCopy)) BLOG_ERR("Failed to write db to %s", szCopy);

@@ -10,7 +10,12 @@ int BRENEBox3xxxSemGet(BRENEBoxHandle *h, int32_t *pSemid) {
     int id = ::semget(key, 1, IPC_CREAT | IPC_EXCL | 0666);
     if (id >= 0) {
         // Only the creator starts the lock free; later programs share its state.
-        if (::semctl(id, 0, SETVAL, 1) != 0) return 0;
+        // A set that could not be started would stay taken for every program:
+        // remove it so that the next one creates it afresh.
+        if (::semctl(id, 0, SETVAL, 1) != 0) {
+            ::semctl(id, 0, IPC_RMID);
+            return 0;
+        }
         *pSemid = id;
         return 1;
     }

@@ -57,7 +57,8 @@ int BRENEBoxDevListGetByPort(uint32_t unitIndex, uint32_t emid, char *szBuf, int
         BLOG_ERR("read error :%s", pattern);
         return -1;
     }
-    if (rc != 0) return -1;
+    // No SATA disk in the machine is a unit without disks, not a failure.
+    if (rc != 0 && rc != GLOB_NOMATCH) return -1;
     char work[4096] = {0};
     size_t used = 0;
     for (size_t i = 0; i < g.gl_pathc; ++i) {

@@ -94,7 +94,14 @@ bool AdapterCardSlots(const void *pFdt, const char *szDevice, SlotAppender *pOut
         if (std::strcmp(szName, szCard) != 0) return true;
         return ForEachChild(pFdt, cardNode, [&](int m2Node, const char *szM2) {
             if (!StartsWith(szM2, "m2_card")) return true;
-            const int nvme = fdt_subnode_offset(pFdt, m2Node, "nvme");
+            // The socket is the child named exactly "nvme"; a name lookup
+            // would also take "nvme@1".
+            int nvme = -1;
+            ForEachChild(pFdt, m2Node, [&](int child, const char *szChild) {
+                if (std::strcmp(szChild, "nvme") != 0) return true;
+                nvme = child;
+                return false;
+            });
             if (nvme < 0) return true;
             return pOut->Add(pFdt, nvme, szM2, "pcie_postfix", BREN_NVME_SLOT_ADAPTER_CARD) >= 0;
         });

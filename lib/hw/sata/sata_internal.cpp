@@ -13,9 +13,10 @@ namespace bren::sata {
 
 namespace {
 
-// The expansion-unit models of the product line that hang behind the
-// maker's port multiplier.
-constexpr const char *kEunitModels[7] = {"KX1211", "KX1211rp", "KX1215", "KX1217", "KX1222", "KX513", "KX517"};
+// The expansion-unit models whose bays are wired through further port
+// multipliers: the three of the 3xxx family and the first four of the 9705
+// family.  A disk's `unique` holds the bare model name.
+constexpr const char *kEunitModels[7] = {"Gannet", "Heron", "Petrel", "Curlew", "Egret", "Ibis", "Nightjar"};
 
 bool IsEunitModel(const char *szName) {
     for (const char *szModel : kEunitModels) {

@@ -14,16 +14,13 @@ int BRENAtaCommandInterface(int fd, int command, char *data) {
         return -1;
     }
     // HDIO_DRIVE_CMD: command, sector number (count for non-SMART commands),
-    // feature, count, then the sector read.
+    // feature, sectors to transfer, then the sector read.  The kernel moves
+    // only as many sectors as the fourth byte names, for every command.
     unsigned char buf[4 + BREN_SMART_SECTOR_SIZE] = {};
     buf[0] = cmd.command;
     buf[2] = cmd.feature;
-    if (cmd.command == 0xB0) {
-        buf[1] = cmd.lbal;
-        buf[3] = cmd.count;
-    } else {
-        buf[1] = cmd.count;
-    }
+    buf[1] = cmd.command == 0xB0 ? cmd.lbal : cmd.count;
+    buf[3] = 1;
     if (ioctl(fd, HDIO_DRIVE_CMD, buf) != 0) {
         BLIBC_SET_ERR(BLIBC_ERR_DRIVE_CMD);
         return -1;

@@ -59,10 +59,15 @@ int SgIo(int fd, const uint8_t *pCdb, int cbCdb, int dxferDir, void *pData, unsi
     hdr.timeout = 30000;
     if (ioctl(fd, SG_IO, &hdr) < 0) return -1;
     if ((hdr.info & SG_INFO_OK_MASK) != SG_INFO_OK) {
-        // A pass-through answers with descriptor sense 0x09 (ATA return)
-        // even on success; only a check condition without it is a failure.
-        const bool ataReturn = hdr.sb_len_wr >= 10 && (sense[0] & 0x7F) == 0x72 && sense[8] == 0x09;
-        if (!ataReturn || (sense[11] & 0x01)) return -1;
+        // Some translators end even a good pass-through in a check condition
+        // with the ATA Status Return descriptor.  The drive's own verdict is
+        // its STATUS register (byte 21; byte 11 is ERROR): the command went
+        // well only when the whole descriptor came back, the sense key is NO
+        // SENSE or RECOVERED ERROR and STATUS shows neither ERR nor DF.
+        const bool ataReturn = hdr.sb_len_wr >= 9 && (sense[0] & 0x7F) == 0x72 && sense[8] == 0x09;
+        if (!ataReturn || hdr.sb_len_wr < 22) return -1;
+        const unsigned key = sense[1] & 0x0F;
+        if ((key != 0x00 && key != 0x01) || (sense[21] & (0x01 | 0x20))) return -1;
     }
     return 0;
 }

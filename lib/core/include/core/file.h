@@ -3,6 +3,8 @@
 // file helpers.
 #pragma once
 
+#include <cstdio>
+
 #include "core/hash.h"
 #include "core/list.h"
 
@@ -45,3 +47,16 @@ int BLIBCFileTouch(const char *szPath);
 int BLIBCFileCheckDir(const char *szPath);
 int BLIBCFileEnumDir(const char *szDir, const char *szPattern, SzList **ppList, int flags);
 int BLIBCFileReadLines(const char *szPath, SzList **ppList);
+
+namespace bren {
+
+// BLIBCFileGetKeyValue and BLIBCFileGetSection over a stream the caller has
+// opened, for a file that must be opened with more care than a plain open
+// (a name in /tmp that anyone can plant).  Same results; the stream stays
+// open.
+int FileGetKeyValueFrom(FILE *fp, const char *szKey, char *szValue, int cbValue, int flags);
+int FileGetSectionFrom(FILE *fp, const char *szSection, SzHash **ppHash);
+// BLIBCFileGetKeys likewise.
+int FileGetKeysFrom(FILE *fp, const SzList *pKeys, SzHash **ppHash, const char *szSep);
+
+}  // namespace bren

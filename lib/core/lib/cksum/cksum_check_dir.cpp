@@ -25,20 +25,6 @@ namespace {
 // Paths of the list and of its entries are kept to this many characters.
 constexpr size_t kPathMax = 255;
 
-struct Entry {
-    std::string cksum;     // the tool's first field
-    std::string size;      // the tool's second field
-    std::string name;      // relative to the directory
-    std::string position;  // size + sample offset
-    std::string value;     // the sample's value
-};
-
-struct Sums {
-    int64_t sizes = 0;
-    int64_t positions = 0;
-    int64_t values = 0;
-};
-
 bool ParseEntry(const char *line, Entry *e) {
     const char *p = line;
     return NextField(&p, 15, &e->cksum) && NextField(&p, 15, &e->size) && NextField(&p, 255, &e->name) &&
@@ -163,6 +149,11 @@ int CheckTrailer(const char *line, const Sums &sums, int verified) {
 }  // namespace
 
 int CheckListStream(FILE *fp, const char *szDir, int fTrailerRequired) {
+    return ReadListStream(fp, fTrailerRequired,
+                          [szDir](const Entry &e, Sums *sums) { return CheckEntry(szDir, e, sums); });
+}
+
+int ReadListStream(FILE *fp, int fTrailerRequired, const EntryCheck &check) {
     Sums sums;
     int verified = 0;
     char line[kLineSize];
@@ -176,7 +167,7 @@ int CheckListStream(FILE *fp, const char *szDir, int fTrailerRequired) {
         if (line[0] == '#') return CheckTrailer(line, sums, verified);
         Entry e;
         if (!ParseEntry(line, &e)) return BLIBC_ERR_CKSUM_MISMATCH;
-        if (int code = CheckEntry(szDir, e, &sums)) return code;
+        if (int code = check(e, &sums)) return code;
         // The last line had no newline: fgets already met the end.
         if (std::ferror(fp) || std::feof(fp)) {
             return std::ferror(fp) || fTrailerRequired ? BLIBC_ERR_CKSUM_MISMATCH : 0;

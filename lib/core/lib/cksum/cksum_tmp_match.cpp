@@ -21,18 +21,23 @@ int Match(const char *szCksum, const char *szSize) {
     bren::UniqueFile fp(::fdopen(fd.get(), "r"));
     if (!fp) return BLIBC_ERR_OPEN;
     fd.release();
-
-    char line[bren::cksum::kLineSize];
-    if (!std::fgets(line, sizeof line, fp.get()) || line[0] == '\0' || line[0] == '\n')
-        return BLIBC_ERR_CKSUM_MISMATCH;
-    const char *p = line;
-    std::string cksum, size;
-    if (!bren::cksum::NextField(&p, 15, &cksum) || !bren::cksum::NextField(&p, 15, &size))
-        return BLIBC_ERR_CKSUM_MISMATCH;
-    return cksum == szCksum && size == szSize ? 0 : BLIBC_ERR_CKSUM_MISMATCH;
+    return bren::cksum::TmpMatchStream(fp.get(), szCksum, szSize);
 }
 
 }  // namespace
+
+namespace bren::cksum {
+
+int TmpMatchStream(FILE *fp, const char *szCksum, const char *szSize) {
+    char line[kLineSize];
+    if (!std::fgets(line, sizeof line, fp) || line[0] == '\0' || line[0] == '\n') return BLIBC_ERR_CKSUM_MISMATCH;
+    const char *p = line;
+    std::string cksum, size;
+    if (!NextField(&p, 15, &cksum) || !NextField(&p, 15, &size)) return BLIBC_ERR_CKSUM_MISMATCH;
+    return cksum == szCksum && size == szSize ? 0 : BLIBC_ERR_CKSUM_MISMATCH;
+}
+
+}  // namespace bren::cksum
 
 int BLIBCCksumTmpMatch(const char *szCksum, const char *szSize) {
     if (!szCksum || !szSize) return BLIBC_ERR_CKSUM_MISMATCH;

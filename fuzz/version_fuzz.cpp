@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the readers of the release descriptions.  The
+// text up to the first form feed is the installed system's breninfo.conf,
+// the rest its VERSION; the whole text is also read as a patch's VERSION.
+// The files are anonymous memory files reached through /proc/self/fd.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz_syslog.h"
+#include "analysis/analysis_internal.h"
+
+namespace {
+
+// An anonymous file and the path that reaches it.
+struct MemFile {
+    int fd = memfd_create("version", 0);
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+
+    bool Fill(const uint8_t *data, size_t size) const {
+        return fd >= 0 && ftruncate(fd, 0) == 0 &&
+               pwrite(fd, data, size, 0) == static_cast<ssize_t>(size);
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const MemFile info, version, patch;
+    const uint8_t *split = size > 0 ? static_cast<const uint8_t *>(std::memchr(data, '\f', size)) : nullptr;
+    const size_t cbInfo = split ? static_cast<size_t>(split - data) : size;
+    const size_t cbVersion = split ? size - cbInfo - 1 : 0;
+    if (!info.Fill(data, cbInfo) || !version.Fill(split ? split + 1 : data, cbVersion) || !patch.Fill(data, size))
+        return 0;
+
+    SysVersionInfo sys;
+    PatchVersionInfo pat;
+    int err = 0;
+    updater::analysis::SysVersionFilesRead("/", info.path.c_str(), version.path.c_str(), &sys, &err);
+    updater::analysis::PatchVersionFileRead(patch.path.c_str(), &pat, &err);
+    return 0;
+}
