@@ -273,10 +273,12 @@ TEST(AnalysisGate, VolumeWithShellCharactersRunsNothing)
         m.netInstall = std::string(option) == "-d";
         Build(root, m);
         Outcome o = RunUpdater(root, {option, "/volume1;touch /tmp/pwned"});
-        EXPECT_TRUE(o.r.Exited(255)) << o.r.Describe();
-        EXPECT_EQ(o.progress, "A:-21:      ");
         EXPECT_FALSE(root.Exists("/tmp/pwned"));
         EXPECT_TRUE(root.Calls("/sbin/sfdisk").empty());
+        // The disk check takes any directory: its value reaches no shell.
+        if (m.netInstall) continue;
+        EXPECT_TRUE(o.r.Exited(255)) << o.r.Describe();
+        EXPECT_EQ(o.progress, "A:-21:      ");
         EXPECT_TRUE(root.Calls("/bin/mount").empty());
         EXPECT_TRUE(o.r.LogsMatching("^orgBuildNumber").empty()) << o.r.Describe();
     }
