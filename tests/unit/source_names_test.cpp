@@ -30,6 +30,7 @@
 #include "hw/boot_lock.h"
 #include "hw/disk.h"
 #include "hw/disk_action.h"
+#include "hw/disk_compatibility.h"
 #include "hw/ebox.h"
 #include "hw/nvme.h"
 #include "hw/sata.h"
@@ -173,6 +174,9 @@ const std::vector<Case> &Cases() {
          },
          nullptr, true, false},
         {"disk/disk_config_disk_action_get", [] { BRENDiskActionListFree(nullptr); }},
+        {"disk/disk_compatibility_get", [] { BRENDiskCompatibilityDbPathGet(nullptr, nullptr, nullptr, 0); }},
+        {"disk/disk_compatibility_get", [] { BRENDiskCompatibilityTimelineGet(nullptr, nullptr, nullptr); }},
+        {"disk/disk_compatibility_get", [] { BRENDiskCompatibilityLatestFirmwareGet(nullptr, nullptr, nullptr); }},
         {"disk/disk_path_parse", [] { BRENDiskPathParse(nullptr, nullptr); }},
         {"disk/disk_partition_num_get", [] { BRENDiskPartitionNumGet(nullptr, nullptr, 0); }},
         {"disk/disk_locate_host_get", [] { BRENDiskLocateHostGet(nullptr, nullptr, 0, 0); }},
