@@ -189,6 +189,14 @@ const std::vector<Case> &Cases() {
         {"nvme_dev_name_get", [] { BRENNVMeDevNameGet(nullptr, nullptr, 0); }},
         {"sata_slot_info_get", [] { BRENSataSlotInfoGet(nullptr, nullptr); }},
         {"usb_slot_info_get", [] { BRENUsbSlotInfoGet(nullptr, nullptr); }},
+        {"bren_is_pcie_slot", [] { BRENIsPcieSlot(nullptr); }},
+        {"usb_model_spec_get",
+         [] {
+             USB_SLOT *pList = nullptr;
+             BRENUsbModelSpecGet(&pList);
+             BRENUsbSlotListFree(pList);
+         },
+         "fail to read /var/run/model.dtb"},
         {"ebox/ebox_info_get", [] { BRENEBoxInfoGet(nullptr, nullptr); }},
         // upgrade hooks
         {"updater_hook_pre_lib", [] { ProcessOutputRead(nullptr, nullptr); }},
