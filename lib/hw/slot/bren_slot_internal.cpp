@@ -7,9 +7,9 @@
 
 namespace bren::slot {
 
-Blob ModelRead() {
+Blob ModelRead(const char *szFile, int line) {
     Blob blob(utilfdt_read(BREN_MODEL_DTB));
-    if (!blob) BLOG_ERR("fail to read %s", BREN_MODEL_DTB);
+    if (!blob) syslog(LOG_ERR, "%s:%d fail to read %s", szFile, line, BREN_MODEL_DTB);
     return blob;
 }
 
@@ -17,21 +17,21 @@ bool HasPrefix(const char *sz, const char *szPrefix) {
     return std::strncmp(sz, szPrefix, std::strlen(szPrefix)) == 0;
 }
 
-int PcieSlotFind(const char *szDevice, char *szSuffix, char *szNode) {
+int PcieSlotFind(const char *szDevice, char *szSuffix, char *szNode, const char *szFile, int line) {
     if (!szDevice) {
-        BLOG_ERR("Bad paramter");
+        syslog(LOG_ERR, "%s:%d Bad paramter", szFile, line);
         return 0;
     }
     char szPath[4096] = {};
     if (BRENBlockInfoGet("pciepath", szPath, sizeof szPath, szDevice) < 0) return 0;
-    Blob fdt = ModelRead();
+    Blob fdt = ModelRead(szFile, line);
     if (!fdt) return 0;
     int found = 0;
     ForEachChild(fdt.get(), 0, [&](int node, const char *szName) {
         if (!HasPrefix(szName, "pcie_slot")) return true;
         char szRoot[4096];
         if (BRENFdtPropStrGet(szRoot, sizeof szRoot, fdt.get(), node, "pcie_root") != 0) {
-            BLOG_ERR("Fail to get fdt property of %s", "pcie_root");
+            syslog(LOG_ERR, "%s:%d Fail to get fdt property of %s", szFile, line, "pcie_root");
             return false;
         }
         const size_t cchRoot = std::strlen(szRoot);

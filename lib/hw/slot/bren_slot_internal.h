@@ -17,8 +17,11 @@ struct BlobFree {
 };
 using Blob = Owner<char, BlobFree>;
 
+// The helpers log under the source file and line of their call, which
+// name the query that failed.
+
 // The model file, or an empty owner after "fail to read <path>" is logged.
-Blob ModelRead();
+Blob ModelRead(const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 bool HasPrefix(const char *sz, const char *szPrefix);
 
@@ -26,7 +29,8 @@ bool HasPrefix(const char *sz, const char *szPrefix);
 // path: 1 with the path after the root and its separator (szSuffix, 4096
 // bytes, may be NULL) and the node's name (szNode, 32 bytes, may be NULL),
 // else 0.
-int PcieSlotFind(const char *szDevice, char *szSuffix, char *szNode);
+int PcieSlotFind(const char *szDevice, char *szSuffix, char *szNode, const char *szFile = __builtin_FILE(),
+                 int line = __builtin_LINE());
 
 // Calls fn(offset, name) for each child of parent whose name is read into
 // 32 bytes; a name that cannot be read is logged and passed over.  fn
