@@ -32,9 +32,11 @@
 #include "hw/disk_action.h"
 #include "hw/disk_compatibility.h"
 #include "hw/ebox.h"
+#include "hw/m2_card.h"
 #include "hw/nvme.h"
 #include "hw/sata.h"
 #include "hw/slot.h"
+#include "hw/smartctl.h"
 #include "hw/system.h"
 #include "keyvault/keyvault.h"
 #include "sandbox.h"
@@ -66,6 +68,7 @@ const std::vector<Case> &Cases() {
         {"file_set_keys", [] { BLIBCFileSetKeys(nullptr, nullptr, nullptr, nullptr); }},
         {"file_set_pair", [] { BLIBCFileSetPair(nullptr, nullptr, nullptr); }},
         {"hash_file_hash2file", [] { BLIBCSzHashFileHash2File(nullptr, nullptr, nullptr, nullptr); }},
+        {"file_check_format", [] { BLIBCFileCheckFormat("%d"); }},
         {"file_line_key_match", [] { BLIBCFileLineKeyMatch(nullptr, "k"); }},
         {"file_match_section", [] { BLIBCFileMatchSection(nullptr, 0, "s"); }},
         {"file_line_match", [] { BLIBCFileLineMatch(nullptr, "p", 0); }},
@@ -86,6 +89,7 @@ const std::vector<Case> &Cases() {
         {"hash_allocator", [] { BLIBCSzHashAlloc(INT32_MAX); }},
         {"hash_allocator", [] { BLIBCSzHashAllocEx(INT32_MAX / 16, 0); }},
         // lock files
+        {"file_lock_check_dir", [] { BLIBCFileLockCheckDir(); }},
         {"file_lock_time_by_file", [] { BLIBCFileLockTimeByFile(nullptr, 1, 0, nullptr); }},
         {"file_unlock_by_file", [] { BLIBCFileUnlockByFile(-1); }},
         // text routines
@@ -198,6 +202,27 @@ const std::vector<Case> &Cases() {
          },
          "fail to read /var/run/model.dtb"},
         {"ebox/ebox_info_get", [] { BRENEBoxInfoGet(nullptr, nullptr); }},
+        {"ebox/ebox_is_compatible", [] { BRENEBoxIsCompatible(nullptr); }},
+        {"ebox/ebox_index_get", [] { BRENEBoxIndexGet(nullptr, 0, nullptr); }},
+        {"bren_m2_adapter_card", [] { BRENM2AdapterCardGet(nullptr); }},
+        {"smartctl/smartctl_firm_serial_read", [] { BRENSmartFirmAndSerialRead(nullptr, nullptr, 0, nullptr, 0); }},
+        {"nvme_check_support_nvme_ssd", [] { BRENNVMeCheckSupportNVMeSSD(nullptr); }},
+        {"nvme_firm_and_serial_read", [] { BRENNVMeFirmAndSerialRead(nullptr, nullptr, 0, nullptr, 0); }},
+        {"nvme_dev_loc_get", [] { BRENNVMeDevLocGet(nullptr, nullptr, nullptr); }},
+        {"m2_sata_dev_loc_get", [] { BRENM2SataDevLocGet(nullptr, nullptr, nullptr); }},
+        {"bren_fdt_node_list", [] { BRENFdtNodeList(nullptr); }},
+        {"bren_block_info_get", [] { BRENBlockInfoGet(nullptr, nullptr, 0, nullptr); }},
+        {"bren_dev_partition", [] { BRENDevPartition(nullptr, nullptr, 0, nullptr); }},
+        {"bren_disk_dm", [] { BRENDiskDMSlavesGet(nullptr, nullptr); }},
+        {"disk/disk_info_get", [] { BRENDiskInfoGet(nullptr, nullptr); }},
+        {"disk/disk_container_get", [] { BRENDiskContainerGet(nullptr, nullptr); }},
+        {"disk/disk_lnx_disk_get_vendor", [] { BRENDiskVendorGet(nullptr, nullptr, 0); }},
+        {"disk/disk_partition_num_remove", [] { BRENDiskPartitionNumRemove(nullptr, nullptr, 0); }},
+        {"disk/disk_status_debug_get", [] { BRENDiskStatusDebugGet(nullptr, nullptr, nullptr, 0); }},
+        {"disk/disk_get_attr_str_from_cache", [] { BRENDiskGetAttrStrFromCache(nullptr, 0, nullptr, 0); }},
+        {"disk/disk_lnx_disk_get_model", [] { BRENDiskGetModel(nullptr, nullptr, 0); }},
+        {"disk/disk_db_model_replace_name", [] { BRENDiskDbModelReplaceName(nullptr, nullptr, 0); }},
+        {"external/external_disk_port_check_v2", [] { BRENExternalDiskPortCheckV2(nullptr); }},
         // upgrade hooks
         {"updater_hook_pre_lib", [] { ProcessOutputRead(nullptr, nullptr); }},
         {"updater_hook_pre_lib",
