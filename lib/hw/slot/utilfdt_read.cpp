@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hw/slot.h"
+#include "slot/bren_slot_internal.h"
 
 namespace {
 
@@ -52,14 +53,6 @@ void CannotOpen(const char *filename, const char *szWhy) {
     std::fprintf(stderr, "Couldn't open blob from '%s': %s\n", filename, szWhy);
 }
 
-// The model files of this system are version 17.  A header from before
-// version 16 (or one that asks for a reader newer than 17) sends libfdt's
-// whole-blob check through a null pointer, so the header is judged first.
-bool HeaderUsable(const char *buf, size_t cb) {
-    if (cb < sizeof(fdt_header)) return false;
-    if (fdt_version(buf) < 16 || fdt_last_comp_version(buf) > 17) return false;
-    return fdt_check_header(buf) == 0;
-}
 
 }  // namespace
 
@@ -82,7 +75,7 @@ char *utilfdt_read(const char *filename) {
     }
     // Every reader walks the tree with offsets taken from the blob itself: a
     // truncated or foreign file must never reach them.
-    if (!HeaderUsable(buf, cb) || fdt_check_full(buf, cb) != 0) {
+    if (!bren::slot::BlobUsable(buf, cb)) {
         CannotOpen(filename, "not a valid device tree");
         std::free(buf);
         return nullptr;
