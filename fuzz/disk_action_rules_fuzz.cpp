@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the disk action rule reader as a rule file (an
 // anonymous memory file reached through /proc/self/fd), under both rule
-// paths, then tests every rule read against a few disks.  External
-// entities and DTDs are never loaded: the fuzzer reads nothing on disk.
+// paths, then tests every rule read against a few disks.  No document but
+// the memory file is ever opened: the fuzzer reads nothing on disk.
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <sys/mman.h>
@@ -17,7 +17,14 @@
 
 namespace {
 
-xmlParserInputPtr NoExternal(const char *, const char *, xmlParserCtxtPtr) { return nullptr; }
+std::string memPath;
+xmlExternalEntityLoader defaultLoader;
+
+// The rule file itself is the only document ever opened.
+xmlParserInputPtr OnlyTheRuleFile(const char *szUrl, const char *szId, xmlParserCtxtPtr ctxt) {
+    if (!szUrl || memPath != szUrl) return nullptr;
+    return defaultLoader(szUrl, szId, ctxt);
+}
 void Quiet(void *, const char *, ...) {}
 
 struct Disk {
@@ -35,7 +42,8 @@ const Disk kDisks[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    xmlSetExternalEntityLoader(NoExternal);
+    defaultLoader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(OnlyTheRuleFile);
     xmlSetGenericErrorFunc(nullptr, Quiet);
     return 0;
 }
@@ -44,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int fd = memfd_create("diskaction", 0);
     if (fd < 0) return 0;
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
-    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (memPath.empty()) memPath = "/proc/self/fd/" + std::to_string(fd);
+    const std::string &path = memPath;
 
     // The custom file's rules are appended to the default file's, as the
     // loader does.
