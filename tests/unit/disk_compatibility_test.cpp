@@ -94,7 +94,7 @@ TEST(DiskCompatLookup, ModelAndFirmwareEntries) {
 // bound is a key that matches nothing, and the lookup goes on.
 const struct PatternCase {
     std::string key;
-    const char *model;
+    std::string model;
     bool matches;
 } kPatternCases[] = {
     {"A*+", "HAT5300", false},
@@ -102,7 +102,7 @@ const struct PatternCase {
     {"T{1}{2}", "HAT5300", false},
     {"H?*", "HAT5300", false},
     {"A+{2}", "HAT5300", false},
-    {std::string(2000, '.'), std::string(2000, 'x').c_str(), false},
+    {std::string(2000, '.'), std::string(2000, 'x'), false},
     {"A" + std::string(40, '+'), "HAT5300", false},
     {"HAT\\++", "HAT++", true},
     {"[*+]+Z", "+*Z", true},
@@ -117,7 +117,7 @@ TEST(DiskCompatLookup, RunawayPatternsMatchNothing) {
         json_object_object_add(info, c.key.c_str(), json_object_new_object());
         // A pattern let through may be one that takes memory without bound:
         // stop at the first wrong answer.
-        ASSERT_EQ(bren::compat::ModelEntryFind(info, c.model) != nullptr, c.matches) << c.key.substr(0, 64);
+        ASSERT_EQ(bren::compat::ModelEntryFind(info, c.model.c_str()) != nullptr, c.matches) << c.key.substr(0, 64);
         json_object_put(info);
     }
 }
