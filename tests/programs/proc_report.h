@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "sandbox.h"
+
 namespace bren::test {
 
-inline const std::string kProcReport = BREN_TEST_BINARY_DIR "/programs/bren_proc_report";
+// Inside a sandbox root the build tree is seen at another path.
+inline const std::string kProcReport = bren::sandbox::TreePath(BREN_TEST_BINARY_DIR "/programs/bren_proc_report");
 
 class ProcReport {
 public:
