@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,22 @@
 #include "core/list.h"
 
 namespace bren::test {
+
+// A folder for what processes of other users must reach (programs they run,
+// files they read or write), whatever the modes of the folders above the
+// build tree: this process moves into a mount namespace of its own, with a
+// tmpfs of its own at /tmp, so the host's /tmp is neither seen nor written.
+// Empty when no private mount namespace can be had (call it before any thread
+// is started).
+inline std::string OpenToEveryoneDir() {
+    static const std::string dir = [] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("bren-test", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0)
+            return std::string();
+        return std::string("/tmp");
+    }();
+    return dir;
+}
 
 // The file's bytes as they are; empty when it cannot be read.
 inline std::string ReadAll(const std::string &path) {
