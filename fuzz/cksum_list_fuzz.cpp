@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "fuzz_syslog.h"
 #include "core/error.h"
 #include "lib/cksum/cksum_internal.h"
 

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fuzz_syslog.h"
 #include "core/fs.h"
 #include "core/list.h"
 #include "fs/fs_internal.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz_syslog.h"
 #include "hapeer/hapeer_internal.h"
 #include "hook/hook.h"
 

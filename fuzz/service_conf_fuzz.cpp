@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_syslog.h"
 #include "core/list.h"
 #include "core/service.h"
 #include "service_conf/service_conf_internal.h"

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_syslog.h"
 #include "analysis/analysis_internal.h"
 
 namespace {

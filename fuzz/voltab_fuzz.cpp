@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_syslog.h"
 #include "core/volume.h"
 #include "volume/volume_internal.h"
 

@@ -19,6 +19,10 @@ for cfg in plain asan; do
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    if [ "$cfg" = plain ]; then
+        # The same tests must pass wherever the checkout lives.
+        sh "$top/scripts/checkout-check.sh"
+    fi
 done
 
 # Bad input never crashes a reader of outside data: a bounded libFuzzer run.

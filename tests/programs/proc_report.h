@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_util.h"
+#include "sandbox.h"
+
 namespace bren::test {
 
-inline const std::string kProcReport = BREN_TEST_BINARY_DIR "/programs/bren_proc_report";
+// Inside a sandbox root the build tree is seen at another path.
+inline const std::string kProcReport = bren::sandbox::TreePath(BREN_TEST_BINARY_DIR "/programs/bren_proc_report");
 
 class ProcReport {
 public:
@@ -65,11 +69,13 @@ private:
     bool valid_ = false;
 };
 
-// A fresh directory under the test build tree, removed afterwards.
+// A fresh directory under the test build tree, removed afterwards.  With
+// `everyone`, one that other users' processes reach too (see
+// OpenToEveryoneDir), for programs run as their owner and the files they use.
 class ScratchDir {
 public:
-    explicit ScratchDir(const std::string &name)
-        : path_(std::string(BREN_TEST_BINARY_DIR) + "/scratch/" + name + "." + std::to_string(getpid())) {
+    explicit ScratchDir(const std::string &name, bool everyone = false)
+        : path_(Base(everyone) + "/scratch/" + name + "." + std::to_string(getpid())) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -84,6 +90,10 @@ public:
     std::string operator/(const std::string &name) const { return path_ + "/" + name; }
 
 private:
+    static std::string Base(bool everyone) {
+        std::string open = everyone ? OpenToEveryoneDir() : "";
+        return open.empty() ? std::string(BREN_TEST_BINARY_DIR) : open;
+    }
     std::string path_;
 };
 

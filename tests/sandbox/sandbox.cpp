@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,16 @@ const std::string kLogDir = "/standin-log";
 const std::string kConfigDir = "/.standin";
 const std::string kSleepLog = "/standin-log/sleeps.log";
 const std::string kInnerMarker = "BREN_SANDBOX_INNER";
+// Where the source and build trees appear inside a root: below a folder of
+// their own, at "/.harness" + their host path, so that wherever the checkout
+// lives (under /tmp, /var, /root, ...) nothing of it shows in the folders the
+// code under test uses, and the folders above it are the harness's own 0755
+// ones, open to every user.
+const std::string kTreesDir = "/.harness";
+// The programs other users' processes run or load inside (the stand-in tool,
+// the sleep shim) and the start helper, each bound as a file of its own:
+// reachable whatever the modes of the build tree's folders.
+const std::string kToolsDir = "/.harness-tools";
 
 // The tools the code under test drives by "/bin/..." and "/sbin/...": the
 // host's own copies in /usr, linked from real /bin and /sbin directories so
@@ -86,6 +97,49 @@ bool Under(const std::string &path, const std::string &dir)
 {
     if (dir == "/") return true;
     return path == dir || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/');
+}
+
+bool PathChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' ||
+           c == '@' || c == '~';
+}
+
+// `text` with every path below one of `trees` that stands on its own (not the
+// tail of a longer path) moved below kTreesDir: arguments, shell scripts and
+// link targets the tests build from the host's paths name the same files
+// inside the root.
+std::string MoveTreePaths(const std::string &text, const std::vector<std::string> &trees)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        bool starts = text[i] == '/' && (i == 0 || !PathChar(text[i - 1]));
+        size_t match = 0;
+        if (starts) {
+            for (const std::string &tree : trees) {
+                if (text.compare(i, tree.size(), tree) != 0) continue;
+                size_t end = i + tree.size();
+                if (end == text.size() || text[end] == '/' || !PathChar(text[end])) {
+                    match = tree.size();
+                    break;
+                }
+            }
+        }
+        if (match > 0) {
+            out += kTreesDir;
+            out.append(text, i, match);
+            i += match;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string ToolPath(const std::string &hostPath)
+{
+    return kToolsDir + "/" + hostPath.substr(hostPath.rfind('/') + 1);
 }
 
 std::vector<std::string> SplitPath(const std::string &path)
@@ -416,15 +470,31 @@ struct Root::Impl {
     std::string scratch;
     std::string socketPath;
     std::string selfDir;   // directory of this test binary
+    std::vector<std::string> trees;  // host folders shown below kTreesDir, a parent first
     int logSocket = -1;
     std::vector<Loop> loops;
     std::map<std::string, std::string> standInLogs;  // stand-in path -> log name
     bool keep = false;
 
     // Host path of a normalized in-root path, without resolving symlinks.
+    bool InTrees(const std::string &p) const
+    {
+        return Under(p, kTreesDir) || Under(p, kToolsDir);
+    }
+
     std::string Raw(const std::string &p) const
     {
-        if (Under(p, kSourceDir) || Under(p, kBinaryDir) || Under(p, selfDir)) return p;
+        if (Under(p, kTreesDir)) {
+            std::string host = p.substr(kTreesDir.size());
+            for (const std::string &tree : trees)
+                if (Under(host, tree)) return host;
+            return root + p;
+        }
+        if (Under(p, kToolsDir)) {
+            for (const std::string &tool : {kStandInProgram, kNoSleepShim, kExecProgram})
+                if (p == ToolPath(tool)) return tool;
+            return root + p;
+        }
         if (p == "/dev/log") return socketPath;
         if (Under(p, "/proc/sys/kernel")) return kernel + p.substr(16);
         if (Under(p, "/proc")) return procStage + p.substr(5);
@@ -464,8 +534,7 @@ struct Root::Impl {
     // Host path to create or change an entry at.
     std::string Writable(const std::string &p) const
     {
-        if (Under(p, kSourceDir) || Under(p, kBinaryDir) || Under(p, selfDir))
-            Fail("\"" + p + "\" is the build tree, bound read-only into the root");
+        if (InTrees(p)) Fail("\"" + p + "\" is the build tree, bound read-only into the root");
         if (p == "/usr" || p == "/" || p == "/dev" || p == "/dev/log" || p == "/proc" || p == "/proc/sys/kernel")
             Fail("\"" + p + "\" cannot be replaced");
         if (Under(p, "/usr")) return upper + p.substr(4);
@@ -517,7 +586,7 @@ struct Root::Impl {
         std::string cur;
         for (const std::string &part : SplitPath(resolvedDir)) {
             cur += "/" + part;
-            if (Under(cur, kSourceDir) || Under(cur, kBinaryDir) || Under(cur, selfDir)) continue;
+            if (InTrees(cur)) continue;
             std::string host = cur == "/usr" || cur == "/dev" || cur == "/proc" || cur == "/proc/sys/kernel"
                                    ? Raw(cur)
                                    : Writable(cur);
@@ -572,9 +641,9 @@ struct Root::Impl {
         WriteHostFile(config + "/exit", std::to_string(answer.exitStatus), 0644);
         WriteHostFile(config + "/stdout", answer.stdoutText, 0644);
         WriteHostFile(config + "/stderr", answer.stderrText, 0644);
-        WriteHostFile(config + "/script", answer.script, 0644);
+        WriteHostFile(config + "/script", MoveTreePaths(answer.script, trees), 0644);
         WriteHostFile(config + "/readstdin", answer.readStdin ? "1" : "0", 0644);
-        std::string wrapper = "#!/bin/sh\nexec '" + kStandInProgram + "' '" + kConfigDir + "/" + id + "' \"$0\" \"$@\"\n";
+        std::string wrapper = "#!/bin/sh\nexec '" + ToolPath(kStandInProgram) + "' '" + kConfigDir + "/" + id + "' \"$0\" \"$@\"\n";
         WriteHostFile(PrepareEntry(p), wrapper, 0755);
         standInLogs[p] = logName;
     }
@@ -590,6 +659,22 @@ Root::Root() : impl_(std::make_unique<Impl>())
     if (n <= 0) FailErrno("readlink /proc/self/exe");
     self[n] = '\0';
     m.selfDir = Parent(self);
+    m.trees = {kSourceDir, kBinaryDir};
+    if (!Under(m.selfDir, kSourceDir) && !Under(m.selfDir, kBinaryDir)) m.trees.push_back(m.selfDir);
+    std::sort(m.trees.begin(), m.trees.end());
+    // A tree inside another one comes along with it.
+    std::vector<std::string> outer;
+    for (const std::string &tree : m.trees)
+        if (std::none_of(outer.begin(), outer.end(), [&](const std::string &o) { return Under(tree, o); }))
+            outer.push_back(tree);
+    m.trees = outer;
+    m.trees.erase(std::remove_if(m.trees.begin() + 1, m.trees.end(),
+                                 [&](const std::string &t) {
+                                     return std::any_of(m.trees.begin(), m.trees.end(), [&](const std::string &o) {
+                                         return o != t && Under(t, o);
+                                     });
+                                 }),
+                  m.trees.end());
 
     std::string test = CurrentTestName();
     std::replace(test.begin(), test.end(), '/', '_');
@@ -738,7 +823,8 @@ Root &Root::Directory(const std::string &path, mode_t mode, uid_t uid, gid_t gid
 Root &Root::Symlink(const std::string &path, const std::string &target)
 {
     std::string host = impl_->PrepareEntry(path);
-    if (::symlink(target.c_str(), host.c_str()) != 0) FailErrno("symlink " + host);
+    std::string inRoot = MoveTreePaths(target, impl_->trees);
+    if (::symlink(inRoot.c_str(), host.c_str()) != 0) FailErrno("symlink " + host);
     return *this;
 }
 
@@ -987,13 +1073,13 @@ RunResult Root::Run(const RunOptions &options)
     for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char *value = std::getenv(name)) env[name] = value;
     if (options.instantWaits) {
-        env["LD_PRELOAD"] = kNoSleepShim;
+        env["LD_PRELOAD"] = ToolPath(kNoSleepShim);
         env["BREN_SLEEP_LOG"] = kSleepLog;
         // The shim is not a sanitizer runtime; ASan must not insist on being first.
         std::string asan = env.count("ASAN_OPTIONS") ? env["ASAN_OPTIONS"] + ":" : "";
         env["ASAN_OPTIONS"] = asan + "verify_asan_link_order=0";
     }
-    for (const auto &[key, value] : options.env) env[key] = value;
+    for (const auto &[key, value] : options.env) env[key] = MoveTreePaths(value, m.trees);
     ::unlink((m.root + kSleepLog).c_str());
 
     std::vector<std::string> args = {kBwrap,        "--die-with-parent", "--unshare-ipc", "--unshare-uts",
@@ -1044,25 +1130,36 @@ RunResult Root::Run(const RunOptions &options)
         args.insert(args.end(), {"--dev-bind", loop.HostName(), loop.devicePath});
     }
     args.insert(args.end(), {"--bind", m.socketPath, "/dev/log"});
-    std::vector<std::string> treeDirs = {kSourceDir, kBinaryDir};
-    if (!Under(m.selfDir, kSourceDir) && !Under(m.selfDir, kBinaryDir)) treeDirs.push_back(m.selfDir);
-    std::sort(treeDirs.begin(), treeDirs.end());  // a parent before what lies inside it
-    for (const std::string &dir : treeDirs) {
-        // Mount points made here rather than by bubblewrap, which would make
-        // their parents 0700 and shut ordinary users out of the build tree.
+    // Mount points made here rather than by bubblewrap, which would make
+    // their parents 0700 and shut ordinary users out.
+    auto mountPoint = [&](const std::string &inRoot, bool file) {
         std::string cur = m.root;
-        for (const std::string &part : SplitPath(dir)) {
-            cur += "/" + part;
-            if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) FailErrno("mkdir " + cur);
+        std::vector<std::string> parts = SplitPath(inRoot);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            cur += "/" + parts[i];
+            if (file && i + 1 == parts.size()) {
+                if (!LstatHost(cur)) WriteHostFile(cur, "", 0644);
+            } else if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) {
+                FailErrno("mkdir " + cur);
+            } else {
+                ::chmod(cur.c_str(), 0755);
+            }
         }
-        args.insert(args.end(), {"--ro-bind", dir, dir});
+    };
+    for (const std::string &dir : m.trees) {
+        mountPoint(kTreesDir + dir, false);
+        args.insert(args.end(), {"--ro-bind", dir, kTreesDir + dir});
     }
-    args.insert(args.end(), {"--chdir", options.cwd});
+    for (const std::string &tool : {kStandInProgram, kNoSleepShim, kExecProgram}) {
+        mountPoint(ToolPath(tool), true);
+        args.insert(args.end(), {"--ro-bind", tool, ToolPath(tool)});
+    }
+    args.insert(args.end(), {"--chdir", MoveTreePaths(options.cwd, m.trees)});
     if (!options.hostname.empty()) args.insert(args.end(), {"--hostname", options.hostname});
     args.push_back("--clearenv");
     for (const auto &[key, value] : env) args.insert(args.end(), {"--setenv", key, value});
-    args.insert(args.end(), {"--", kExecProgram, "3"});
-    args.insert(args.end(), options.argv.begin(), options.argv.end());
+    args.insert(args.end(), {"--", ToolPath(kExecProgram), "3"});
+    for (const std::string &arg : options.argv) args.push_back(MoveTreePaths(arg, m.trees));
 
     std::string stdinPath = m.base + "/stdin";
     WriteHostFile(stdinPath, options.stdinText, 0600);
@@ -1165,8 +1262,15 @@ RunResult Root::Run(const RunOptions &options)
 
 bool InSandbox()
 {
-    const char *marker = std::getenv(kInnerMarker.c_str());
+    const char *marker = std::getenv("BREN_SANDBOX_INNER");
     return marker != nullptr && std::string(marker) == "1";
+}
+
+std::string TreePath(const std::string &hostPath)
+{
+    // No namespace-scope strings here: kUpdater calls this during static
+    // initialisation, maybe before this file's constants exist.
+    return InSandbox() ? "/.harness" + hostPath : hostPath;
 }
 
 bool InnerSkipped(const RunResult &inner)

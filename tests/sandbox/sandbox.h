@@ -184,6 +184,11 @@ private:
 
 // True in the inner half of a re-executed test (BREN_SANDBOX_INNER=1).
 bool InSandbox();
+// Where a file of the source or build tree is for the code running now: the
+// host path itself outside, the same path below "/.harness" inside a root.
+// Run(), Shell(), Symlink() and stand-in scripts move host paths of the trees
+// there by themselves; code of an inner half that names a tree file uses this.
+std::string TreePath(const std::string &hostPath);
 // Forwards the inner run's output to stdout and adds a non-fatal failure
 // unless exactly one test ran and passed in it; answers whether it passed.
 bool ExpectInnerPassed(const RunResult &inner);
@@ -200,7 +205,7 @@ void Setup(Root &root, F &&setup)
 
 #ifdef UPDATER_BINARY
 namespace bren::sandbox {
-inline constexpr const char *kUpdater = UPDATER_BINARY;
+inline const std::string kUpdater = TreePath(UPDATER_BINARY);
 }
 #endif
 

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,32 @@
 #include "core/list.h"
 
 namespace bren::test {
+
+// A folder for what processes of other users must reach (programs they run,
+// files they read or write), whatever the modes of the folders above the
+// build tree: this process moves into a mount namespace of its own and mounts
+// a tmpfs of its own over /tmp, or over another top folder when the checkout
+// lives in /tmp, so the host's folder is neither seen nor written.  Empty when
+// no private mount namespace can be had (call it before any thread starts).
+inline std::string OpenToEveryoneDir() {
+    static const std::string dir = [] {
+        auto holds = [](const std::string &top, const std::string &path) { return path.rfind(top + "/", 0) == 0; };
+        std::string chosen;
+        for (const char *top : {"/tmp", "/mnt", "/srv", "/opt", "/media"}) {
+            struct stat st;
+            if (::stat(top, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            if (holds(top, BREN_TEST_BINARY_DIR) || holds(top, BREN_TEST_SOURCE_DIR)) continue;
+            chosen = top;
+            break;
+        }
+        if (chosen.empty() || ::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("bren-test", chosen.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0)
+            return std::string();
+        return chosen;
+    }();
+    return dir;
+}
 
 // The file's bytes as they are; empty when it cannot be read.
 inline std::string ReadAll(const std::string &path) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -298,8 +299,19 @@ SANDBOX_TEST(SandboxSelfExec, BodyRunsInsideTheRoot, [](Root &root) {
     ASSERT_TRUE(std::getline(serial, line));
     EXPECT_EQ(line, "1234ABC");
     EXPECT_EQ(getuid(), 0u);
+    // The trees are seen below a folder of the harness, wherever the checkout
+    // lives; none of the folders the code under test works in holds any of it.
     struct stat st;
-    EXPECT_NE(stat(BREN_TEST_BINARY_DIR, &st), -1) << "the build tree is bound at its own path";
+    EXPECT_EQ(bren::sandbox::TreePath(BREN_TEST_BINARY_DIR), "/.harness" BREN_TEST_BINARY_DIR);
+    EXPECT_EQ(stat(bren::sandbox::TreePath(BREN_TEST_BINARY_DIR).c_str(), &st), 0);
+    EXPECT_EQ(stat(BREN_TEST_BINARY_DIR, &st), -1) << "the host path of the build tree is not shown";
+    for (const char *dir : {"/tmp", "/run", "/var/tmp", "/var/lib", "/var/log", "/root", "/home/tester", "/mnt"}) {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{}) << dir;
+    }
+    for (const auto &e : std::filesystem::directory_iterator("/"))
+        EXPECT_NE(e.path().filename().string().rfind("volume", 0), 0u) << e.path();
 }
 
 // Only ever run as the inner half of InnerFailureFailsTheOuterTest.

@@ -178,7 +178,7 @@ TEST(Cred, SwitchByNameAndResetForms) {
 }
 
 TEST(Cred, ProgramsRunAsTheirOwner) {
-    ScratchDir dir("cred_run");
+    ScratchDir dir("cred_run", true);
     ASSERT_EQ(0, chmod(dir.path().c_str(), 0777));  // the observer writes its report there
     std::string group1 = OwnedCopy(dir, "daemon-group1", kDaemon, 1);
     std::string group2 = OwnedCopy(dir, "daemon-group2", kDaemon, 2);

@@ -91,6 +91,59 @@ TEST(DiskCompatLookup, ModelAndFirmwareEntries) {
     EXPECT_EQ(StatusFromDb(info.p, "NullFw", "X1", "1.0", false), 0);
 }
 
+// Keys are matched as patterns: one whose compiled form could grow without
+// bound is a key that matches nothing, and the lookup goes on.
+const struct PatternCase {
+    std::string key;
+    std::string model;
+    bool matches;
+} kPatternCases[] = {
+    {"A*+", "HAT5300", false},
+    {"A+?", "HAT5300", false},
+    {"T{1}{2}", "HAT5300", false},
+    {"H?*", "HAT5300", false},
+    {"A+{2}", "HAT5300", false},
+    {std::string(2000, '.'), std::string(2000, 'x'), false},
+    {"A" + std::string(40, '+'), "HAT5300", false},
+    {"HAT\\++", "HAT++", true},
+    {"[*+]+Z", "+*Z", true},
+    {"[[:alpha:]*+]+Z", "a+Z", true},
+    {"(H|T)+A{1,2}T[0-9]*", "HAT5300", true},
+    {"st[0-9]+", "ST4000NM", true},
+};
+
+TEST(DiskCompatLookup, RunawayPatternsMatchNothing) {
+    for (const PatternCase &c : kPatternCases) {
+        json_object *info = json_object_new_object();
+        json_object_object_add(info, c.key.c_str(), json_object_new_object());
+        // A pattern let through may be one that takes memory without bound:
+        // stop at the first wrong answer.
+        ASSERT_EQ(bren::compat::ModelEntryFind(info, c.model.c_str()) != nullptr, c.matches) << c.key.substr(0, 64);
+        json_object_put(info);
+    }
+}
+
+TEST(DiskCompatLookup, RefusedPatternIsLoggedAndTheNextKeyServes) {
+    const std::string db = std::string(R"({"A*+": {"default": {"vks_ver": [], "compatibility_interval": )"
+                                       R"([{"compatibility": "not_support"}]}}, ")") +
+                           "A" + std::string(40, '+') +
+                           R"(": {}, "HAT5300.*": {"default": {"vks_ver": [], "compatibility_interval": )"
+                           R"([{"compatibility": "support"}]}}})";
+    if (InSandbox()) {
+        Json info(db.c_str());
+        ASSERT_TRUE(info.p);
+        EXPECT_EQ(bren::compat::StatusFromDb(info.p, "HAT5300-8T", "SC60", "1.0", false), 1);
+        return;
+    }
+    Root root;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_EQ(r.LogsMatching("^Skip model pattern A\\*\\+: "
+                             "too large to match$").size(), 1u) << r.Describe();
+    EXPECT_EQ(r.LogsMatching("^Skip model pattern A\\+{40}: "
+                             "too large to match$").size(), 1u) << r.Describe();
+}
+
 TEST(DiskCompatRegex, FlagsAndWholeMatch) {
     EXPECT_EQ(BRENRegexMatch("ST4000NM", "st[0-9]+", REG_EXTENDED | REG_ICASE, 0, 0), 1);
     EXPECT_EQ(BRENRegexMatch("ST4000NM", "st[0-9]+", REG_EXTENDED, 0, 0), 0);

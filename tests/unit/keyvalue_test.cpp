@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_util.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/hash.h"
@@ -605,8 +606,9 @@ TEST_F(KeyValue, FailedRewritesLeaveTheOldFileAndNoTemporary) {
 TEST_F(KeyValue, AFileWhoseOwnerCannotBeKeptIsNotReplaced) {
     // The directory lets anyone create the temporary file, but only root can
     // give it the old file's owner.
-    const std::string sub = (dir_ / "open").string();
-    fs::create_directory(sub);
+    const std::string open = bren::test::OpenToEveryoneDir();
+    const std::string sub = (open.empty() ? dir_ : fs::path(open) / "keyvalue").string();
+    fs::create_directories(sub);
     ASSERT_EQ(::chmod(sub.c_str(), 0777), 0);
     const std::string conf = sub + "/conf";
     Write("a=1\n", conf);

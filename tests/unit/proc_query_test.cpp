@@ -107,7 +107,7 @@ TEST(ProcQuery, PidExists) {
 
     // A process of another user exists for an unprivileged caller too;
     // through its pid file it is not alive (the signal is not delivered).
-    ScratchDir dir("proc_query_exists");
+    ScratchDir dir("proc_query_exists", true);
     std::string pidFile = dir / "parent.pid";
     WriteText(pidFile, std::to_string(getpid()) + "\n");
     ASSERT_EQ(0, chmod(dir.path().c_str(), 0755));

@@ -27,6 +27,13 @@ const char kAccessorDts[] = R"(/dts-v1/;
 };
 )";
 
+// The blob with its header's version and last compatible version replaced.
+std::string HeaderVersionsSet(std::string blob, uint32_t version, uint32_t lastComp) {
+    fdt_set_version(blob.data(), version);
+    fdt_set_last_comp_version(blob.data(), lastComp);
+    return blob;
+}
+
 int Node(const std::string &blob, const char *szPath) { return fdt_path_offset(blob.data(), szPath); }
 
 void ModelDisks(Root &root) {
@@ -107,6 +114,13 @@ TEST(SlotModel, ReaderRefusesWhatIsNoTree) {
         {"truncated.dtb", blob.substr(0, blob.size() / 2), false},
         {"text.dtb", std::string(3000, 'x'), false},
         {"empty.dtb", "", false},
+        // Header versions the walkers were never meant for: the whole-blob
+        // check itself must not be reached with them.
+        {"version5.dtb", HeaderVersionsSet(blob, 5, 0), false},
+        {"version3.dtb", HeaderVersionsSet(blob, 3, 0), false},
+        {"version15.dtb", HeaderVersionsSet(blob, 15, 15), false},
+        {"lastcomp18.dtb", HeaderVersionsSet(blob, 18, 18), false},
+        {"version16.dtb", HeaderVersionsSet(blob, 16, 16), true},
     };
     for (const auto &c : cases) {
         const std::string path = dir + "/" + c.name;
@@ -114,7 +128,7 @@ TEST(SlotModel, ReaderRefusesWhatIsNoTree) {
         char *p = utilfdt_read(path.c_str());
         EXPECT_EQ(p != nullptr, c.ok) << c.name;
         if (p) {
-            EXPECT_EQ(std::string(p, blob.size()), blob);
+            EXPECT_EQ(std::string(p, c.content.size()), c.content);
         }
         std::free(p);
     }

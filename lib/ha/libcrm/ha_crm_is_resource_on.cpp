@@ -17,11 +17,9 @@
 #include "ha/status.h"
 #include "libcrm/libcrm_internal.h"
 
-namespace {
+namespace bren::ha::crm {
 
-// "resource X is running on: host" lines: the host begins two characters
-// after the first ":" and ends at the next blank.
-void AddHost(char *line, std::set<std::string> &hosts) {
+void LocateLineRead(char *line, std::set<std::string> &hosts) {
     if (BLIBCStrTrim(line, nullptr, " \t\r\n") <= 0) return;
     const char *colon = std::strchr(line, ':');
     if (!colon) return;
@@ -32,13 +30,17 @@ void AddHost(char *line, std::set<std::string> &hosts) {
     if (!name.empty()) hosts.insert(name);
 }
 
+}  // namespace bren::ha::crm
+
+namespace {
+
 // false when the tool could not tell.
 bool Locate(const char *resource, std::set<std::string> &hosts) {
     FILE *fp = BLIBCPopen(HA_PKG_CRM_RESOURCE, "r", "--resource", resource, "--locate",
                           static_cast<const char *>(nullptr));
     if (!fp) return false;
     const int status = bren::ha::crm::ReadOutput(fp, [&](char *line) {
-        AddHost(line, hosts);
+        bren::ha::crm::LocateLineRead(line, hosts);
         return true;
     });
     if (status < 0) return false;

@@ -15,10 +15,9 @@
 #include "ha/libcrm.h"
 #include "libcrm/libcrm_internal.h"
 
-namespace {
+namespace bren::ha::crm {
 
-// "<id> <name> <state>" lines; a lost member is no member.
-bool AddNode(char *line, SzList **ppFields, std::set<std::string> &names) {
+bool NodeLineRead(char *line, SzList **ppFields, std::set<std::string> &names) {
     if (BLIBCStrTrimSpace(line, nullptr) <= 0) return true;
     BLIBCSzListClear(*ppFields);
     if (BLIBCStrTok(line, " \t", ppFields) < 0) return false;
@@ -28,7 +27,7 @@ bool AddNode(char *line, SzList **ppFields, std::set<std::string> &names) {
     return true;
 }
 
-}  // namespace
+}  // namespace bren::ha::crm
 
 int HACrmListNodes(std::set<std::string> &nodes) {
     SzList *pFields = BLIBCSzListAlloc(1024);
@@ -38,7 +37,7 @@ int HACrmListNodes(std::set<std::string> &nodes) {
     if (!fp) return -1;
     std::set<std::string> names;
     const int status =
-        bren::ha::crm::ReadOutput(fp, [&](char *line) { return AddNode(line, &pFields, names); });
+        bren::ha::crm::ReadOutput(fp, [&](char *line) { return bren::ha::crm::NodeLineRead(line, &pFields, names); });
     if (status != 0) return -1;
     nodes.swap(names);
     return static_cast<int>(nodes.size());

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <new>
+#include <set>
+#include <string>
+
+#include "core/list.h"
 
 #include "core/proc.h"
 
@@ -36,6 +40,16 @@ private:
 
 // The host name of a node type into a 64-byte buffer; false when it has none.
 bool NodeHost(int nodeType, char *szHost);
+
+// One line of crm_resource --locate ("resource X is running on: host"):
+// the host begins two characters after the first ":" and ends at the next
+// blank; it is added to hosts.  The line is trimmed in place.
+void LocateLineRead(char *line, std::set<std::string> &hosts);
+
+// One line of crm_node --list ("<id> <name> <state>"): the name of a member
+// that is not lost is added to names.  ppFields is the caller's scratch
+// list; false when the line cannot be split.
+bool NodeLineRead(char *line, SzList **ppFields, std::set<std::string> &names);
 
 // Hands each output line of a tool opened with BLIBCPopen to onLine (which
 // may cut it) until onLine returns false, then closes the stream: the

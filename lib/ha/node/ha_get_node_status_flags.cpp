@@ -9,6 +9,7 @@
 #include "ha/ha.h"
 #include "ha/ha_package.h"
 #include "ha/node.h"
+#include "node/node_internal.h"
 
 namespace {
 
@@ -27,25 +28,36 @@ int FlagsOf(const std::string &words) {
     return flags;
 }
 
-// host -> flags; a later line of a host replaces an earlier one.
-std::map<std::string, int> ReadStatusFile() {
+}  // namespace
+
+namespace bren::ha::node {
+
+std::map<std::string, int> StatusParse(FILE *fp) {
     std::map<std::string, int> hosts;
-    bren::UniqueFile fp(std::fopen(HA_STATE_NODE_STATUS, "r"));
-    if (!fp) {
-        HA_LOG(ERROR, "node", "Failed to open /tmp/ha/ha_node_status: %m");
-        return hosts;
-    }
     char *line = nullptr;
     size_t cap = 0;
     bren::ScopeExit freeLine([&] { std::free(line); });
     ssize_t n;
-    while ((n = ::getline(&line, &cap, fp.get())) >= 0) {
+    while ((n = ::getline(&line, &cap, fp)) >= 0) {
         std::string text(line, static_cast<size_t>(n));
         const size_t colon = text.find(':');
         if (colon == std::string::npos) continue;
         hosts[text.substr(0, colon)] = FlagsOf(text.substr(colon + 1));
     }
     return hosts;
+}
+
+}  // namespace bren::ha::node
+
+namespace {
+
+std::map<std::string, int> ReadStatusFile() {
+    bren::UniqueFile fp(std::fopen(HA_STATE_NODE_STATUS, "r"));
+    if (!fp) {
+        HA_LOG(ERROR, "node", "Failed to open /tmp/ha/ha_node_status: %m");
+        return {};
+    }
+    return bren::ha::node::StatusParse(fp.get());
 }
 
 }  // namespace

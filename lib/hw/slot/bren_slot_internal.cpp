@@ -13,6 +13,15 @@ Blob ModelRead(const char *szFile, int line) {
     return blob;
 }
 
+// The model files of this system are version 17.  A header from before
+// version 16 (or one that asks for a reader newer than 17) sends libfdt's
+// whole-blob check through a null pointer, so the header is judged first.
+bool BlobUsable(const void *pBlob, size_t cb) {
+    if (!pBlob || cb < sizeof(fdt_header)) return false;
+    if (fdt_version(pBlob) < 16 || fdt_last_comp_version(pBlob) > 17) return false;
+    return fdt_check_header(pBlob) == 0 && fdt_check_full(pBlob, cb) == 0;
+}
+
 bool HasPrefix(const char *sz, const char *szPrefix) {
     return std::strncmp(sz, szPrefix, std::strlen(szPrefix)) == 0;
 }
@@ -26,11 +35,15 @@ int PcieSlotFind(const char *szDevice, char *szSuffix, char *szNode, const char 
     if (BRENBlockInfoGet("pciepath", szPath, sizeof szPath, szDevice) < 0) return 0;
     Blob fdt = ModelRead(szFile, line);
     if (!fdt) return 0;
+    return PcieSlotMatch(fdt.get(), szPath, szSuffix, szNode, szFile, line);
+}
+
+int PcieSlotMatch(const void *pFdt, const char *szPath, char *szSuffix, char *szNode, const char *szFile, int line) {
     int found = 0;
-    ForEachChild(fdt.get(), 0, [&](int node, const char *szName) {
+    ForEachChild(pFdt, 0, [&](int node, const char *szName) {
         if (!HasPrefix(szName, "pcie_slot")) return true;
         char szRoot[4096];
-        if (BRENFdtPropStrGet(szRoot, sizeof szRoot, fdt.get(), node, "pcie_root") != 0) {
+        if (BRENFdtPropStrGet(szRoot, sizeof szRoot, pFdt, node, "pcie_root") != 0) {
             syslog(LOG_ERR, "%s:%d Fail to get fdt property of %s", szFile, line, "pcie_root");
             return false;
         }

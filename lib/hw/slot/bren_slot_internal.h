@@ -23,6 +23,21 @@ using Blob = Owner<char, BlobFree>;
 // The model file, or an empty owner after "fail to read <path>" is logged.
 Blob ModelRead(const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
+// Whether cb bytes at pBlob are a tree the walkers below may be given: a
+// header this system writes and a structure whose offsets stay inside.
+bool BlobUsable(const void *pBlob, size_t cb);
+
+// The queries on a tree already read (and found usable); the public
+// functions read the model file and hand it to these.
+int NodeListOf(const void *pFdt, SzList **ppList);
+int SystemSlotCountOf(const void *pFdt);
+int UsbSlotsOf(const void *pFdt, USB_SLOT **ppList);
+// As PcieSlotFind, on a device's PCIe path.
+int PcieSlotMatch(const void *pFdt, const char *szPath, char *szSuffix, char *szNode,
+                  const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
+// 1 when szPath lies under the "ahci" root of a "system_slot", else 0.
+int SystemSlotMatch(const void *pFdt, const char *szPath);
+
 bool HasPrefix(const char *sz, const char *szPrefix);
 
 // Finds the "pcie_slot" node whose "pcie_root" begins szDevice's PCIe

@@ -27,19 +27,14 @@ bool PortsRead(const void *pFdt, int node, USB_SLOT *pSlot) {
 
 }  // namespace
 
-int BRENUsbModelSpecGet(USB_SLOT **ppList) {
-    if (!ppList) {
-        BLOG_ERR("Bad paramter");
-        return -1;
-    }
-    bren::slot::Blob fdt = bren::slot::ModelRead();
-    if (!fdt) return -1;
-    const void *pFdt = fdt.get();
+namespace bren::slot {
+
+int UsbSlotsOf(const void *pFdt, USB_SLOT **ppList) {
     USB_SLOT **ppTail = ppList;
     while (*ppTail) ppTail = &(*ppTail)->pNext;
     int ret = 0;
-    bren::slot::ForEachChild(pFdt, 0, [&](int node, const char *szName) {
-        if (!bren::slot::HasPrefix(szName, "usb_slot")) return true;
+    ForEachChild(pFdt, 0, [&](int node, const char *szName) {
+        if (!HasPrefix(szName, "usb_slot")) return true;
         auto *pSlot = static_cast<USB_SLOT *>(std::calloc(1, sizeof(USB_SLOT)));
         if (!pSlot) {
             BLOG_ERR("malloc failed");
@@ -62,4 +57,16 @@ int BRENUsbModelSpecGet(USB_SLOT **ppList) {
         return true;
     });
     return ret;
+}
+
+}  // namespace bren::slot
+
+int BRENUsbModelSpecGet(USB_SLOT **ppList) {
+    if (!ppList) {
+        BLOG_ERR("Bad paramter");
+        return -1;
+    }
+    bren::slot::Blob fdt = bren::slot::ModelRead();
+    if (!fdt) return -1;
+    return bren::slot::UsbSlotsOf(fdt.get(), ppList);
 }

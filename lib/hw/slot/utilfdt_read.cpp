@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hw/slot.h"
+#include "slot/bren_slot_internal.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void CannotOpen(const char *filename, const char *szWhy) {
     std::fprintf(stderr, "Couldn't open blob from '%s': %s\n", filename, szWhy);
 }
 
+
 }  // namespace
 
 char *utilfdt_read(const char *filename) {
@@ -73,7 +75,7 @@ char *utilfdt_read(const char *filename) {
     }
     // Every reader walks the tree with offsets taken from the blob itself: a
     // truncated or foreign file must never reach them.
-    if (fdt_check_full(buf, cb) != 0) {
+    if (!bren::slot::BlobUsable(buf, cb)) {
         CannotOpen(filename, "not a valid device tree");
         std::free(buf);
         return nullptr;

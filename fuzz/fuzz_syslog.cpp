@@ -1,9 +1,7 @@
-// Included once by a fuzz target: the readers' system-log lines are
+// Linked into every fuzz target: the readers' system-log lines are
 // formatted in full (so that a line showing a bad field is checked by the
 // sanitizers like any other access) and then dropped, so that a fuzzing run
 // neither floods the machine's log nor waits on it.
-#pragma once
-
 #include <syslog.h>
 
 #include <cstdarg>
