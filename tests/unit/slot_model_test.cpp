@@ -101,6 +101,23 @@ TEST(SlotModel, Accessors) {
     }
 }
 
+// A tree that passes libfdt's whole-blob check although one property's
+// length field reads as -1: the accessors must refuse that property.
+TEST(SlotModel, PropertyOfNegativeLengthIsRefused) {
+    const std::string path = std::string(BREN_TEST_SOURCE_DIR) + "/../fuzz/corpus/model_dtb/property-length-minus-one.dtb";
+    char *p = utilfdt_read(path.c_str());
+    ASSERT_NE(p, nullptr);
+    const int node = fdt_path_offset(p, "/abcdefghijklmnopqrstuvwxyz0123456789");
+    ASSERT_GE(node, 0);
+    char szText[4096];
+    int32_t value = 12345;
+    EXPECT_EQ(BRENFdtPropStrGet(szText, sizeof szText, p, node, "empty"), -1);
+    EXPECT_EQ(BRENFdtPropU32Get(&value, 0, p, node, "empty"), -1);
+    EXPECT_EQ(value, 12345);
+    EXPECT_EQ(BRENFdtPropU32Get(&value, 0, p, node, "cells"), 0);
+    std::free(p);
+}
+
 TEST(SlotModel, ReaderRefusesWhatIsNoTree) {
     const std::string dir = std::string(BREN_TEST_BINARY_DIR) + "/hwa-reader-" + std::to_string(::getpid());
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);

@@ -59,8 +59,10 @@ int BRENFdtPropStrGet(char *szBuf, int cbBuf, const void *pFdt, int offset, cons
     }
     int len = 0;
     const void *pValue = fdt_getprop(pFdt, offset, szProp, &len);
-    if (!pValue) {
-        if (len == -FDT_ERR_NOTFOUND) return -2;
+    if (!pValue && len == -FDT_ERR_NOTFOUND) return -2;
+    // libfdt's whole-blob check lets a property whose length field reads as
+    // -1 through; its value is no text.
+    if (!pValue || len < 0) {
         BLOG_ERR("Fail to get fdt property of %s\n", szProp);
         return -1;
     }
