@@ -2,14 +2,13 @@
 // the latest-firmware lookup reads it as a file (an anonymous memory file
 // reached through /proc/self/fd), the status lookup takes it parsed.
 #include <json-c/json.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
 #include "disk/disk_compatibility_internal.h"
 #include "hw/disk_compatibility.h"
+#include "fuzz_mem_file.h"
 
 namespace {
 
@@ -21,10 +20,9 @@ const char *const kVersions[] = {"42218.0", "7.1", "x"};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *text = reinterpret_cast<const char *>(data);
-    static int fd = memfd_create("compat_db", 0);
-    if (fd < 0) return 0;
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, text, size, 0) != static_cast<ssize_t>(size)) return 0;
-    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    static const MemFile file;
+    if (!file.Fill(data, size)) return 0;
+    const std::string &path = file.path;
     for (const char *szModel : kModels) {
         BRENDiskLatestFirmware latest;
         BRENDiskCompatibilityLatestFirmwareGet(path.c_str(), szModel, &latest);

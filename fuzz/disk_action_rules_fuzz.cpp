@@ -4,8 +4,6 @@
 // the memory file is ever opened: the fuzzer reads nothing on disk.
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +12,7 @@
 
 #include "disk/disk_action_internal.h"
 #include "hw/disk_action.h"
+#include "fuzz_mem_file.h"
 
 namespace {
 
@@ -49,10 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static int fd = memfd_create("diskaction", 0);
-    if (fd < 0) return 0;
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
-    if (memPath.empty()) memPath = "/proc/self/fd/" + std::to_string(fd);
+    static const MemFile file;
+    if (!file.Fill(data, size)) return 0;
+    if (memPath.empty()) memPath = file.path;
     const std::string &path = memPath;
 
     // The custom file's rules are appended to the default file's, as the

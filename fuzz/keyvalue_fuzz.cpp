@@ -1,14 +1,13 @@
 // Feeds arbitrary bytes to the key=value readers as a configuration file.
 // The file is an anonymous memory file reached through /proc/self/fd, so the
 // fuzzer touches nothing on disk.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "core/file.h"
+#include "fuzz_mem_file.h"
 
 namespace {
 
@@ -19,10 +18,9 @@ const char *const kSections[] = {"s", "global", "", "a b"};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
-    static int fd = memfd_create("keyvalue", 0);
-    if (fd < 0) return 0;
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, data + 1, size - 1, 0) != static_cast<ssize_t>(size - 1)) return 0;
-    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    static const MemFile file;
+    if (!file.Fill(data + 1, size - 1)) return 0;
+    const std::string &path = file.path;
 
     const char *key = kKeys[data[0] % (sizeof kKeys / sizeof *kKeys)];
     const char *section = kSections[(data[0] >> 3) % (sizeof kSections / sizeof *kSections)];

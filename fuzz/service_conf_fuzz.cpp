@@ -4,8 +4,6 @@
 // are merged as the reader merges them and every item and the run key are
 // read from the result.  The files are anonymous memory files reached
 // through /proc/self/fd.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -14,17 +12,9 @@
 #include "core/list.h"
 #include "core/service.h"
 #include "service_conf/service_conf_internal.h"
+#include "fuzz_mem_file.h"
 
 namespace {
-
-struct MemFile {
-    int fd = memfd_create("servicecfg", 0);
-    std::string path = "/proc/self/fd/" + std::to_string(fd);
-
-    bool Fill(const uint8_t *data, size_t size) const {
-        return fd >= 0 && ftruncate(fd, 0) == 0 && pwrite(fd, data, size, 0) == static_cast<ssize_t>(size);
-    }
-};
 
 // The next part of the input, up to a form feed or the end.
 bool NextPart(const uint8_t **pp, const uint8_t *end, const MemFile &file) {

@@ -2,29 +2,13 @@
 // text up to the first form feed is the installed system's breninfo.conf,
 // the rest its VERSION; the whole text is also read as a patch's VERSION.
 // The files are anonymous memory files reached through /proc/self/fd.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "analysis/analysis_internal.h"
-
-namespace {
-
-// An anonymous file and the path that reaches it.
-struct MemFile {
-    int fd = memfd_create("version", 0);
-    std::string path = "/proc/self/fd/" + std::to_string(fd);
-
-    bool Fill(const uint8_t *data, size_t size) const {
-        return fd >= 0 && ftruncate(fd, 0) == 0 &&
-               pwrite(fd, data, size, 0) == static_cast<ssize_t>(size);
-    }
-};
-
-}  // namespace
+#include "fuzz_mem_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const MemFile info, version, patch;

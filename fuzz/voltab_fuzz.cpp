@@ -2,14 +2,13 @@
 // the path parsers with each row's mount point.  The first byte steers the
 // row filter; the file is an anonymous memory file reached through
 // /proc/self/fd.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
 #include "core/volume.h"
 #include "volume/volume_internal.h"
+#include "fuzz_mem_file.h"
 
 namespace {
 
@@ -30,10 +29,9 @@ int SteeredFilter(VOLTAB_ROW *pRow, void *pArg) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
-    static int fd = memfd_create("volumetab", 0);
-    if (fd < 0) return 0;
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, data + 1, size - 1, 0) != static_cast<ssize_t>(size - 1)) return 0;
-    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    static const MemFile file;
+    if (!file.Fill(data + 1, size - 1)) return 0;
+    const std::string &path = file.path;
 
     uint8_t seed = data[0];
     const VOLTAB_FILTER steered = {SteeredFilter, &seed};
