@@ -171,6 +171,7 @@ TEST(SataSlot, NonSataNameFailsSilently) {
         SATA_SLOT slot{};
         EXPECT_EQ(BRENSataSlotInfoGet("sdb", &slot), -1);
         EXPECT_EQ(BRENSataSlotInfoGet("sata9", &slot), -1);
+        EXPECT_EQ(BRENSataSlotInfoGet("sata6", &slot), -1);
         return;
     }
     Root root;
@@ -178,7 +179,16 @@ TEST(SataSlot, NonSataNameFailsSilently) {
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
     EXPECT_FALSE(r.HasLogContaining("sdb")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Do not support this device")) << r.Describe();
+    // The socket and unit lookups behind the slot reader log under its name.
+    for (const char *text : {"Do not support this device", "Failed to get unique."}) {
+        bool seen = false;
+        for (const LogRecord &rec : r.logs) {
+            if (rec.text != text) continue;
+            EXPECT_EQ(rec.message.rfind("sata_slot_info_get.cpp:", 0), 0u) << rec.message;
+            seen = true;
+        }
+        EXPECT_TRUE(seen) << text << "\n" << r.Describe();
+    }
 }
 
 SANDBOX_TEST(SataSlot, BayWithoutNumberFailsTheList, [](Root &root) {

@@ -7,11 +7,14 @@
 #include <syslog.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "core/cksum.h"
+#include "core/conf.h"
 #include "core/error.h"
 #include "core/file.h"
 #include "core/fs.h"
@@ -24,6 +27,7 @@
 #include "core/str.h"
 #include "core/unicode.h"
 #include "core/volume.h"
+#include "ha/ccc.h"
 #include "hapeer/hapeer_internal.h"
 #include "hook/hook.h"
 #include "hw/block.h"
@@ -31,6 +35,7 @@
 #include "hw/disk.h"
 #include "hw/disk_action.h"
 #include "hw/disk_compatibility.h"
+#include "hw/drive_bundle.h"
 #include "hw/ebox.h"
 #include "hw/m2_card.h"
 #include "hw/nvme.h"
@@ -44,6 +49,10 @@
 using namespace bren::sandbox;
 
 namespace {
+
+// A tool that dies of a signal: the program runner's one failure after a
+// successful fork.
+constexpr char kKilledTool[] = "/usr/bren/sbin/bren_system_dump";
 
 struct Case {
     const char *source;        // as the compiler names the file, without its suffix
@@ -92,6 +101,11 @@ const std::vector<Case> &Cases() {
         {"file_lock_check_dir", [] { BLIBCFileLockCheckDir(); }},
         {"file_lock_time_by_file", [] { BLIBCFileLockTimeByFile(nullptr, 1, 0, nullptr); }},
         {"file_unlock_by_file", [] { BLIBCFileUnlockByFile(-1); }},
+        {"file_lock",
+         [] {
+             std::filesystem::create_directories("/run/brensdk/lock");
+             BLIBCFileLock(BLIBC_LOCK_PW | BLIBC_LOCK_EX, -2);
+         }},
         // text routines
         {"string_tok", [] { BLIBCStrTok(nullptr, ",", nullptr); }},
         {"string_trim_space", [] { BLIBCStrTrimSpace(nullptr, nullptr); }},
@@ -115,8 +129,13 @@ const std::vector<Case> &Cases() {
         {"file_check_dir", [] { BLIBCFileCheckDir(nullptr); }},
         {"file_enum_dir", [] { BLIBCFileEnumDir(nullptr, nullptr, nullptr, 0); }},
         {"file_read_lines", [] { BLIBCFileReadLines(nullptr, nullptr); }},
+        {"lib/cksum/cksum_check_dir", [] { BLIBCCksumCheckDir("/tmp/release", 0); }},
+        // the marker files are dangling links, which the touch refuses
+        {"conf_support_dual_head", [] { BLIBCConfSupportDualHead(); }, "Failed to touch", false},
+        {"conf_systemdr_running", [] { BLIBCConfSystemDRRunning(); }, "Failed to touch", false},
         // programs and processes
         {"proc_fgets", [] { BLIBCProcFgets(nullptr, 0, nullptr); }},
+        {"proc_execl", [] { BLIBCExecl(kKilledTool, 0xBB, nullptr); }},
         {"proc_popen", [] { BLIBCProcPopenEx(nullptr, "r", nullptr); }},
         {"proc_popen", [] { BLIBCPopen(nullptr, "r", nullptr); }},
         {"proc_popen", [] { BLIBCPclose(nullptr); }},
@@ -145,6 +164,7 @@ const std::vector<Case> &Cases() {
         {"volume_path_parse", [] { BRENVolumePathParseEx(nullptr, nullptr); }},
         {"volume_attribute_get", [] { BRENVolumeAttributeGet(nullptr, nullptr); }},
         {"volume_is_used_by_glusterfs", [] { BRENVolumeIsUsedByGlusterfs(nullptr); }},
+        {"volume_mount_vol_info_enum", [] { BRENVolumeInfoListFree(BRENVolumeMountVolInfoEnum(0, 0)); }},
         // file systems
         {"fs_info_get", [] { FSInfoGetAll(nullptr, nullptr); }},
         {"fs_info_get", [] { BRENFSInfoGet(nullptr, nullptr); }},
@@ -155,8 +175,11 @@ const std::vector<Case> &Cases() {
         {"dsinfo_get_serial_number", [] { BRENSerialNumberRead(nullptr, 0, 0); }},
         {"dsinfo_get_serial_number", [] { BRENChassisSerialNumberGet(nullptr, 0); }},
         {"brenglusterfs_int", [] { BRENGlusterConfGet(nullptr, nullptr, 0); }},
+        // virtual-machine cluster checks
+        {"ccc", [] { CCCGetVersionNumber(nullptr, nullptr); }},
         // storage and hardware library
         {"boot/boot_lock", [] { BRENBootPartLock(); }, nullptr, false},
+        {"system/system_status_dump", [] { BRENSysStatusDump(); }, nullptr, false},
         {"disk/disk_sys_device_path_get", [] { BRENDiskSysDevicePathGet(nullptr, 0); }},
         {"disk/disk_get_cache_file", [] { BRENDiskCacheIntGet(nullptr, nullptr, nullptr); }},
         {"disk/disk_get_cache_file", [] { BRENDiskCacheLongLongGet(nullptr, nullptr, nullptr); }},
@@ -185,15 +208,55 @@ const std::vector<Case> &Cases() {
         {"disk/disk_partition_num_get", [] { BRENDiskPartitionNumGet(nullptr, nullptr, 0); }},
         {"disk/disk_locate_host_get", [] { BRENDiskLocateHostGet(nullptr, nullptr, 0, 0); }},
         {"disk/disk_locate_host_get", [] { BRENDiskLocateHostNameGet(nullptr, nullptr, 0, 0); }},
+        {"disk/disk_info_enum", [] { BRENDiskInfoEnum(nullptr, nullptr); }},
+        {"disk/disk_is_secure_erasing", [] { BRENDiskIsSecureErasing(nullptr); }},
+        {"disk/disk_sct_temperature_get", [] { BRENDiskSctTemperatureGet(nullptr); }},
+        {"disk/disk_is_brenmoor", [] { BRENDiskIsBren(nullptr); }},
+        {"disk/disk_is_ssd", [] { BRENDiskIsSSD(nullptr); }},
+        {"disk/disk_scsi_protocol_get", [] { BRENDiskScsiProtocolGet(nullptr); }},
+        {"disk/disk_parse_enum",
+         [] {
+             DISK_ACTION_DB db{};
+             BRENDiskParseEnum("/tmp/no-rules.xml", &db, "/rules", 0);
+             BRENDiskParseEnumFree(&db);
+         }},
+        {"disk/disk_parse_enum_free", [] { BRENDiskParseEnumFree(nullptr); }},
+        {"disk/disk_is_mv_soc_driver", [] { BRENDiskIsMvSocDriver(nullptr); }},
+        {"disk/disk_is_mv1475_driver", [] { BRENDiskIsMv1475Driver("/dev/sdz"); }},
+        {"disk/disk_port_to_container", [] { BRENDiskPortToContainer(0, nullptr); }},
+        {"disk/disk_check_valid", [] { BRENDiskCheckValid(nullptr); }},
+        {"disk/disk_sct_cmd_support", [] { BRENDiskSctCmdSupport(nullptr); }},
+        {"disk/disk_is_sata_disk", [] { BRENDiskIsSataDisk(nullptr); }},
+        {"external/external_disk_port_check", [] { BRENExternalDiskPortCheck(nullptr); }},
+        {"external/external_adapter_card_conf", [] { BRENExternalAdapterCardConf(nullptr, nullptr); }},
         {"external/external_disk_port_enum", [] { BRENExternalM2DiskEnum(nullptr); }},
         {"external/external_disk_port_enum", [] { BRENExternalU2NVMeEnum(nullptr); }},
         {"external/external_disk_port_enum", [] { BRENExternalInternalDiskEnum(nullptr); }},
         {"external/external_disk_port_enum", [] { BRENExternalSystemDiskEnum(nullptr); }},
         {"bren_dev_name_get", [] { BRENDevNameGet(nullptr, nullptr, 0); }},
         {"nvme_dev_name_get", [] { BRENNVMeDevNameGet(nullptr, nullptr, 0); }},
+        {"nvme_disk_model_get", [] { BRENNVMeDiskModelGet(nullptr, nullptr, 0); }},
+        {"nvme_disk_vender_get", [] { BRENNVMeDiskVendorGet(nullptr, nullptr, 0); }},
+        {"nvme_temperature_get", [] { BRENNVMeTemperatureGet(nullptr); }, "Can't get the smart-log raw binary"},
+        {"nvme_slot_info_get", [] { BRENNVMeSlotInfoGet(nullptr, nullptr); }},
+        {"nvme_dev_port_check", [] { BRENNVMeDevPortCheck(nullptr); }, "Failed to get slot informtion"},
+        {"nvme_dev_is_u2_slot", [] { BRENNVMeDevIsU2Slot(nullptr); }, "Failed to get slot informtion"},
+        {"nvme_identify_ctrl_get", [] { BRENNVMeIdentifyCtrlGet(nullptr, nullptr); }, "Get raw data from"},
+        {"nvme_cmd_raw_binary_get", [] { BRENNVMeCmdRawBinaryGet(nullptr, nullptr, nullptr, 0); }},
+        {"nvme_model_spec_get", [] { BRENNVMeModelSpecGet(nullptr, nullptr); }},
+        {"nvme_dev_prefix_add", [] { BRENNVMeDevPrefixAdd(nullptr, nullptr, 0); }},
         {"sata_slot_info_get", [] { BRENSataSlotInfoGet(nullptr, nullptr); }},
+        {"sata_model_spec_get", [] { BRENSataModelSpecGet(nullptr); }},
+        {"sata_dev_index_get", [] { BRENSataDevIndexGet(nullptr); }, "failed to get block info"},
+        {"sata_dev_port_check", [] { BRENSataDevPortCheck(nullptr); }, "Failed to get slot informtion"},
+        {"sata_dev_is_m2_card", [] { BRENSataDevIsM2Card(nullptr); }},
         {"usb_slot_info_get", [] { BRENUsbSlotInfoGet(nullptr, nullptr); }},
+        {"usb_dev_index_get", [] { BRENUsbDevIndexGet(nullptr); }, "failed to get block info"},
         {"bren_is_pcie_slot", [] { BRENIsPcieSlot(nullptr); }},
+        {"bren_is_dev_on_pcie_slot", [] { BRENIsDevOnPcieSlot(nullptr, nullptr); }},
+        {"bren_pcie_index_get", [] { BRENPcieIndexGet("sata1", nullptr); }},
+        {"bren_is_system_slot", [] { BRENIsSystemSlot(nullptr); }},
+        {"bren_fdt_get", [] { BRENFdtNameGet(nullptr, 0, nullptr, 0); }},
         {"usb_model_spec_get",
          [] {
              USB_SLOT *pList = nullptr;
@@ -206,6 +269,15 @@ const std::vector<Case> &Cases() {
         {"ebox/ebox_index_get", [] { BRENEBoxIndexGet(nullptr, 0, nullptr); }},
         {"bren_m2_adapter_card", [] { BRENM2AdapterCardGet(nullptr); }},
         {"smartctl/smartctl_firm_serial_read", [] { BRENSmartFirmAndSerialRead(nullptr, nullptr, 0, nullptr, 0); }},
+        {"smartctl/smartctl_command_interface_get", [] { BRENSmartCommandInterfaceGet(nullptr); },
+         "Failed to get container", false},
+        {"smartctl/smartctl_sat_command_interface", [] { BRENSatCommandInterface(-1, 0, nullptr); }},
+        {"smartctl/smartctl_ata_command_interface", [] { BRENAtaCommandInterface(-1, 0, nullptr); }},
+        {"smartctl/smartctl_marvell_command_interface", [] { BRENMarvellCommandInterface(-1, 0, nullptr); }},
+        {"smartctl/smartctl_attrib_raw_value_parse", [] { BRENSmartAttrRawValueParse(nullptr, nullptr); }},
+        {"drive_bundle/drive_bundle_disk_enum", [] { BRENDriveBundleDiskEnum(nullptr, 0); }},
+        {"drive_bundle/drive_bundle_model_conf_get", [] { BRENDriveAttributeGet(nullptr, nullptr); }},
+        {"drive_bundle/drive_bundle_drive_attribute_db", [] { BRENDriveAttributeDbGet(nullptr, nullptr); }},
         {"nvme_check_support_nvme_ssd", [] { BRENNVMeCheckSupportNVMeSSD(nullptr); }},
         {"nvme_firm_and_serial_read", [] { BRENNVMeFirmAndSerialRead(nullptr, nullptr, 0, nullptr, 0); }},
         {"nvme_dev_loc_get", [] { BRENNVMeDevLocGet(nullptr, nullptr, nullptr); }},
@@ -264,6 +336,11 @@ TEST(SourceNames, RecordsAndLogPrefixesNameTheFunctionsFiles) {
     Root root;
     // The virtual-machine cluster runs without its tool, so the rollback fails.
     root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n");
+    root.StandInScript(kKilledTool, "kill -9 $$\n");
+    root.Symlink("/tmp/.not.dualhead", "/nowhere/marker");
+    root.Symlink("/tmp/.systemdr.not.running", "/nowhere/marker");
+    // A listed file outside the directory cannot be checked.
+    root.File("/tmp/release/checksum.bren", "1 1 ../../etc/passwd 0 0\n");
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
 

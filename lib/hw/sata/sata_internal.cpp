@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "slot/bren_slot_internal.h"
+#include <syslog.h>
+
 #include "core/log.h"
 #include "hw/block.h"
 #include "hw/m2_card.h"
@@ -12,6 +14,8 @@
 namespace bren::sata {
 
 namespace {
+
+#define CALLER_LOG(fmt, ...) syslog(LOG_ERR, "%s:%d " fmt, szFile, line __VA_OPT__(, ) __VA_ARGS__)
 
 // The expansion-unit models whose bays are wired through further port
 // multipliers: the three of the 3xxx family and the first four of the 9705
@@ -34,16 +38,17 @@ int32_t IntKey(const char *szDevice, const char *szKey, int32_t absent) {
     return static_cast<int32_t>(value);
 }
 
-void StrField(char *szBuf, int cbBuf, const void *pFdt, int node, const char *szProp) {
+void StrField(char *szBuf, int cbBuf, const void *pFdt, int node, const char *szProp, const char *szFile,
+              int line) {
     if (BRENFdtPropStrGet(szBuf, cbBuf, pFdt, node, szProp) != 0) {
-        BLOG_ERR("Fail to get fdt property of %s", szProp);
+        CALLER_LOG("Fail to get fdt property of %s", szProp);
         szBuf[0] = '\0';
     }
 }
 
-void U32Field(int32_t *pValue, const void *pFdt, int node, const char *szProp) {
+void U32Field(int32_t *pValue, const void *pFdt, int node, const char *szProp, const char *szFile, int line) {
     if (BRENFdtPropU32Get(pValue, 0, pFdt, node, szProp) != 0) {
-        BLOG_ERR("Fail to get fdt property of %s", szProp);
+        CALLER_LOG("Fail to get fdt property of %s", szProp);
         *pValue = 0;
     }
 }
@@ -67,26 +72,27 @@ bool IsDriver(const char *szDriver) {
            std::strcmp(szDriver, "ahci_mvebu") == 0 || std::strcmp(szDriver, "mv14xx") == 0;
 }
 
-void SlotFill(const void *pFdt, int child, const char *szDriver, SATA_SLOT *pSlot) {
+void SlotFill(const void *pFdt, int child, const char *szDriver, SATA_SLOT *pSlot, const char *szFile, int line) {
     if (std::strcmp(szDriver, "ahci") == 0) {
-        StrField(pSlot->szPcieRoot, sizeof pSlot->szPcieRoot, pFdt, child, "pcie_root");
-        U32Field(&pSlot->ataPort, pFdt, child, "ata_port");
+        StrField(pSlot->szPcieRoot, sizeof pSlot->szPcieRoot, pFdt, child, "pcie_root", szFile, line);
+        U32Field(&pSlot->ataPort, pFdt, child, "ata_port", szFile, line);
     } else if (std::strcmp(szDriver, "ahci_rtk") == 0 || std::strcmp(szDriver, "ahci_mvebu") == 0) {
-        U32Field(&pSlot->ataPort, pFdt, child, "ata_port");
+        U32Field(&pSlot->ataPort, pFdt, child, "ata_port", szFile, line);
     } else if (std::strcmp(szDriver, "mv14xx") == 0) {
-        StrField(pSlot->szMv14xxRoot, sizeof pSlot->szMv14xxRoot, pFdt, child, "pcie_root");
-        U32Field(&pSlot->phy, pFdt, child, "phy");
+        StrField(pSlot->szMv14xxRoot, sizeof pSlot->szMv14xxRoot, pFdt, child, "pcie_root", szFile, line);
+        U32Field(&pSlot->phy, pFdt, child, "phy", szFile, line);
     }
 }
 
-SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const char *szSuffix) {
+SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const char *szSuffix, const char *szFile,
+                     int line) {
     const int card = BRENM2AdapterCardGet(szDevice);
     if (card == BREN_M2_CARD_ONBOARD || card == BREN_M2_CARD_UNKNOWN) {
-        BLOG_ERR("Do not support this device");
+        CALLER_LOG("Do not support this device");
         return nullptr;
     }
     const char *szModel = BRENM2AdapterCardModelGet(card);
-    slot::Blob fdt = slot::ModelRead();
+    slot::Blob fdt = slot::ModelRead(szFile, line);
     if (!szModel || !fdt) return nullptr;
     const void *pFdt = fdt.get();
     const size_t cchSuffix = std::strlen(szSuffix);
@@ -100,25 +106,25 @@ SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const ch
                 if (std::strcmp(szAhci, "ahci") != 0) return true;
                 char szPostfix[4096];
                 if (BRENFdtPropStrGet(szPostfix, sizeof szPostfix, pFdt, ahci, "pcie_postfix") != 0) {
-                    BLOG_ERR("Fail to get fdt property of %s", "pcie_postfix");
+                    CALLER_LOG("Fail to get fdt property of %s", "pcie_postfix");
                     return true;
                 }
                 if (std::strncmp(szPostfix, szSuffix, cchSuffix) != 0) return true;
                 int32_t ataPort = 0;
                 if (BRENFdtPropU32Get(&ataPort, 0, pFdt, ahci, "ata_port") != 0) {
-                    BLOG_ERR("fail to get ata_port number");
+                    CALLER_LOG("fail to get ata_port number");
                     return true;
                 }
                 if (ataPort != info.ataPortNo) return true;
                 done = true;
                 int32_t num = 0;
                 if (BRENFdtSlotNumGet(&num, szSocket) < 0) {
-                    BLOG_ERR("Fail to get index of %s", szSocket);
+                    CALLER_LOG("Fail to get index of %s", szSocket);
                     return false;
                 }
                 pSlot = static_cast<SATA_SLOT *>(std::calloc(1, sizeof(SATA_SLOT)));
                 if (!pSlot) {
-                    BLOG_ERR("Cannot alloc for pm2sataslot.\n");
+                    CALLER_LOG("Cannot alloc for pm2sataslot.\n");
                     return false;
                 }
                 pSlot->slotNum = num;
@@ -135,12 +141,12 @@ SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const ch
     return pSlot;
 }
 
-int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pSlot) {
+int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pSlot, const char *szFile, int line) {
     if (info.isBrenPmp != 1) {
-        BLOG_ERR("Bad paramter");
+        CALLER_LOG("Bad paramter");
         return -1;
     }
-    slot::Blob fdt = slot::ModelRead();
+    slot::Blob fdt = slot::ModelRead(szFile, line);
     if (!fdt) return -1;
     const void *pFdt = fdt.get();
     char szUnique[64] = {};
@@ -151,7 +157,7 @@ int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pS
         if (!IsEunitModel(szName)) return true;
         if (!haveUnique) {
             if (BRENSataDevUniqueGet(szDevice, szUnique, sizeof szUnique) < 0) {
-                BLOG_ERR("Failed to get unique.\n");
+                CALLER_LOG("Failed to get unique.\n");
                 ret = -1;
                 return false;
             }
@@ -165,19 +171,19 @@ int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pS
                 int32_t emid = 0;
                 int32_t link = 0;
                 if (BRENFdtPropU32Get(&emid, 0, pFdt, libata, "EMID") != 0) {
-                    BLOG_ERR("fail to get EMID property");
+                    CALLER_LOG("fail to get EMID property");
                     return true;
                 }
                 if (emid != info.emid) return true;
                 if (BRENFdtPropU32Get(&link, 0, pFdt, libata, "pmp_link") != 0) {
-                    BLOG_ERR("fail to get pmp_link property");
+                    CALLER_LOG("fail to get pmp_link property");
                     return true;
                 }
                 if (link != info.pmpLink) return true;
                 done = true;
                 int32_t num = 0;
                 if (BRENFdtSlotNumGet(&num, szBay) < 0) {
-                    BLOG_ERR("Fail to get index of %s", szBay);
+                    CALLER_LOG("Fail to get index of %s", szBay);
                     ret = -1;
                     return false;
                 }
@@ -191,5 +197,7 @@ int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pS
     });
     return ret;
 }
+
+#undef CALLER_LOG
 
 }  // namespace bren::sata

@@ -5,6 +5,9 @@
 
 namespace bren::sata {
 
+// The helpers below log under the source file and line of the public
+// function that called them (the defaults), as if it had logged itself.
+
 // The device's facts from its block information, with the defaults of the
 // absent keys.
 void BlockInfoRead(const char *szDevice, SATA_BLOCK_INFO *pInfo);
@@ -14,14 +17,17 @@ void BlockInfoRead(const char *szDevice, SATA_BLOCK_INFO *pInfo);
 bool IsDriver(const char *szDriver);
 
 // Fills pSlot from a controller child named szDriver (IsDriver).
-void SlotFill(const void *pFdt, int child, const char *szDriver, SATA_SLOT *pSlot);
+void SlotFill(const void *pFdt, int child, const char *szDriver, SATA_SLOT *pSlot,
+              const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 // The M.2 socket of a device under a PCIe expansion slot (szSuffix: its
 // path after the slot's root), malloc'd, or NULL.
-SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const char *szSuffix);
+SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const char *szSuffix,
+                     const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 // Moves an external-connector slot to the expansion-unit bay that holds the
 // device; 0 (the slot unchanged when no bay matches) or -1.
-int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pSlot);
+int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pSlot,
+                const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 }  // namespace bren::sata
