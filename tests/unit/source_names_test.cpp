@@ -278,6 +278,19 @@ const std::vector<Case> &Cases() {
         {"drive_bundle/drive_bundle_disk_enum", [] { BRENDriveBundleDiskEnum(nullptr, 0); }},
         {"drive_bundle/drive_bundle_model_conf_get", [] { BRENDriveAttributeGet(nullptr, nullptr); }},
         {"drive_bundle/drive_bundle_drive_attribute_db", [] { BRENDriveAttributeDbGet(nullptr, nullptr); }},
+        // the database's shared loading and record building log for their caller
+        {"drive_bundle/drive_bundle_drive_attribute_db",
+         [] {
+             json_object *pEntry = nullptr;
+             BRENDriveAttributeDbGet("/dev/sata3", &pEntry);
+         },
+         "ABSENT-MODEL not exits in cache and disk"},
+        {"drive_bundle/drive_bundle_model_conf_get",
+         [] {
+             BRENDriveAttribute *pAttr = nullptr;
+             BRENDriveAttributeGet("/dev/sata4", &pAttr);
+         },
+         "Failed to get is_bundle in /dev/sata4"},
         {"nvme_check_support_nvme_ssd", [] { BRENNVMeCheckSupportNVMeSSD(nullptr); }},
         {"nvme_firm_and_serial_read", [] { BRENNVMeFirmAndSerialRead(nullptr, nullptr, 0, nullptr, 0); }},
         {"nvme_dev_loc_get", [] { BRENNVMeDevLocGet(nullptr, nullptr, nullptr); }},
@@ -341,6 +354,11 @@ TEST(SourceNames, RecordsAndLogPrefixesNameTheFunctionsFiles) {
     root.Symlink("/tmp/.systemdr.not.running", "/nowhere/marker");
     // A listed file outside the directory cannot be checked.
     root.File("/tmp/release/checksum.bren", "1 1 ../../etc/passwd 0 0\n");
+    // A drive database that lacks one disk's model and holds another's
+    // without its fields.
+    root.File("/var/lib/drive_attribute/drive_attribute.db", R"({"PARTIAL": {}})");
+    root.File("/run/brenstorage/disks/sata3/model", "ABSENT-MODEL\n");
+    root.File("/run/brenstorage/disks/sata4/model", "PARTIAL\n");
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
 

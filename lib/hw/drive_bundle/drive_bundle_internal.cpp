@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <json-c/json.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,22 +13,23 @@
 #include <new>
 #include <string>
 
-#include "core/log.h"
 #include "core/util.h"
 #include "hw/disk.h"
 
+#define CALLER_LOG(fmt, ...) syslog(LOG_ERR, "%s:%d " fmt, szFile, line __VA_OPT__(, ) __VA_ARGS__)
+
 namespace bren::bundle {
 
-int KindDrop(BRENDiskInfoList *pNode, int kind) {
+int KindDrop(BRENDiskInfoList *pNode, int kind, const char *szFile, int line) {
     const char *szPath = pNode->pInfo->szPath;
     if (kind == BREN_DRIVE_BUNDLE_SSD) {
         const int rc = BRENSsdBundleIsBundleSsd(szPath);
-        if (rc < 0) BLOG_ERR("Failed to check if %s is bundle ssd", szPath);
+        if (rc < 0) CALLER_LOG("Failed to check if %s is bundle ssd", szPath);
         return rc == 1 ? 0 : 1;
     }
     if (kind == BREN_DRIVE_BUNDLE_BREN) {
         const int rc = BRENDiskIsBren(szPath);
-        if (rc < 0) BLOG_ERR("Failed to check if %s is bundle drive", szPath);
+        if (rc < 0) CALLER_LOG("Failed to check if %s is bundle drive", szPath);
         return rc == 1 ? 0 : 1;
     }
     return 0;
@@ -97,7 +99,7 @@ json_object *DbRootParse(const char *szText, size_t cbText) {
     return pRoot;
 }
 
-json_object *DbEntryLoad(const char *szModel, const char *szCopy, const char *szDb) {
+json_object *DbEntryLoad(const char *szModel, const char *szCopy, const char *szDb, const char *szFile, int line) {
     std::string text;
     bool readOk = false;
     const bool haveCopy = TrustedCopyRead(szCopy, &text, &readOk);
@@ -105,13 +107,13 @@ json_object *DbEntryLoad(const char *szModel, const char *szCopy, const char *sz
     const char *szFrom = haveCopy ? szCopy : szDb;
     json_object *pRoot = readOk ? DbRootParse(text.data(), text.size()) : nullptr;
     if (!pRoot) {
-        BLOG_ERR("Failed to load DB %s", szFrom);
+        CALLER_LOG("Failed to load DB %s", szFrom);
         return nullptr;
     }
-    if (!haveCopy && !CopyWrite(pRoot, szCopy)) BLOG_ERR("Failed to write db to %s", szCopy);
+    if (!haveCopy && !CopyWrite(pRoot, szCopy)) CALLER_LOG("Failed to write db to %s", szCopy);
     json_object *pEntry = nullptr;
     if (!json_object_object_get_ex(pRoot, szModel, &pEntry) || !pEntry) {
-        BLOG_ERR("%s not exits in cache and disk", szModel);
+        CALLER_LOG("%s not exits in cache and disk", szModel);
         json_object_put(pRoot);
         return nullptr;
     }
@@ -122,28 +124,28 @@ json_object *DbEntryLoad(const char *szModel, const char *szCopy, const char *sz
 
 namespace {
 
-bool IntGet(json_object *pObj, const char *szKey, int32_t *pValue, const char *szWhere) {
+bool IntGet(json_object *pObj, const char *szKey, int32_t *pValue, const char *szWhere, const char *szFile, int line) {
     json_object *pVal = nullptr;
     if (!json_object_object_get_ex(pObj, szKey, &pVal) || !pVal) {
-        BLOG_ERR("Failed to get %s in %s", szKey, szWhere);
+        CALLER_LOG("Failed to get %s in %s", szKey, szWhere);
         return false;
     }
     *pValue = json_object_get_int(pVal);
     return true;
 }
 
-bool SmartAttrsBuild(json_object *pEntry, BRENDriveAttribute *pAttr) {
+bool SmartAttrsBuild(json_object *pEntry, BRENDriveAttribute *pAttr, const char *szFile, int line) {
     json_object *pArr = nullptr;
     if (!json_object_object_get_ex(pEntry, "bundle_smart_attrs", &pArr) ||
         !json_object_is_type(pArr, json_type_array)) {
-        BLOG_ERR("Failed to get %s from db", "bundle_smart_attrs");
+        CALLER_LOG("Failed to get %s from db", "bundle_smart_attrs");
         return false;
     }
     const size_t n = json_object_array_length(pArr);
     if (n == 0) return true;
     pAttr->pSmartAttrs = static_cast<BRENDriveSmartAttr *>(std::calloc(n, sizeof(BRENDriveSmartAttr)));
     if (!pAttr->pSmartAttrs) {
-        BLOG_ERR("Failed to calloc %zu", n * sizeof(BRENDriveSmartAttr));
+        CALLER_LOG("Failed to calloc %zu", n * sizeof(BRENDriveSmartAttr));
         return false;
     }
     pAttr->cSmartAttrs = static_cast<int32_t>(n);
@@ -153,15 +155,15 @@ bool SmartAttrsBuild(json_object *pEntry, BRENDriveAttribute *pAttr) {
         json_object *pMask = nullptr;
         json_object *pShift = nullptr;
         if (!json_object_object_get_ex(pItem, "id", &pId) || !pId) {
-            BLOG_ERR("Failed to get %s", "id");
+            CALLER_LOG("Failed to get %s", "id");
             return false;
         }
         if (!json_object_object_get_ex(pItem, "mask", &pMask) || !pMask) {
-            BLOG_ERR("Failed to get %s", "mask");
+            CALLER_LOG("Failed to get %s", "mask");
             return false;
         }
         if (!json_object_object_get_ex(pItem, "shift", &pShift) || !pShift) {
-            BLOG_ERR("Failed to get %s", "shift");
+            CALLER_LOG("Failed to get %s", "shift");
             return false;
         }
         pAttr->pSmartAttrs[i].id = json_object_get_int(pId);
@@ -174,20 +176,20 @@ bool SmartAttrsBuild(json_object *pEntry, BRENDriveAttribute *pAttr) {
 
 }  // namespace
 
-BRENDriveAttribute *AttributeBuild(json_object *pEntry, const char *szDevice) {
+BRENDriveAttribute *AttributeBuild(json_object *pEntry, const char *szDevice, const char *szFile, int line) {
     auto *pAttr = static_cast<BRENDriveAttribute *>(std::calloc(1, sizeof(BRENDriveAttribute)));
     if (!pAttr) {
-        BLOG_ERR("calloc failed to alloc %zu", sizeof(BRENDriveAttribute));
+        CALLER_LOG("calloc failed to alloc %zu", sizeof(BRENDriveAttribute));
         return nullptr;
     }
     const bool ok = json_object_is_type(pEntry, json_type_object) &&
-                    IntGet(pEntry, "is_bundle", &pAttr->isBundle, szDevice) &&
-                    IntGet(pEntry, "bundle_reserve_1", &pAttr->bundleReserve1, szDevice) &&
-                    IntGet(pEntry, "bad_block_cnt_thr", &pAttr->badBlockCntThr, szDevice) &&
-                    SmartAttrsBuild(pEntry, pAttr) &&
-                    IntGet(pEntry, "avg_erase_count", &pAttr->avgEraseCount, szDevice) &&
-                    IntGet(pEntry, "power_on_hour", &pAttr->powerOnHour, szDevice) &&
-                    IntGet(pEntry, "later_bad_block_count", &pAttr->laterBadBlockCount, szDevice);
+                    IntGet(pEntry, "is_bundle", &pAttr->isBundle, szDevice, szFile, line) &&
+                    IntGet(pEntry, "bundle_reserve_1", &pAttr->bundleReserve1, szDevice, szFile, line) &&
+                    IntGet(pEntry, "bad_block_cnt_thr", &pAttr->badBlockCntThr, szDevice, szFile, line) &&
+                    SmartAttrsBuild(pEntry, pAttr, szFile, line) &&
+                    IntGet(pEntry, "avg_erase_count", &pAttr->avgEraseCount, szDevice, szFile, line) &&
+                    IntGet(pEntry, "power_on_hour", &pAttr->powerOnHour, szDevice, szFile, line) &&
+                    IntGet(pEntry, "later_bad_block_count", &pAttr->laterBadBlockCount, szDevice, szFile, line);
     if (!ok) {
         BRENDriveAttributeFree(pAttr);
         return nullptr;
