@@ -169,6 +169,10 @@ TEST(DiskActionMatch, EachConditionOfARule) {
     cases.push_back({"case-sensitive", Rule("wd40", 14), false, false});
     cases.push_back({"dollar never at end", Rule("N0$", 14), false, false});
     cases.push_back({"bad pattern", Rule("(", 14), false, false});
+    // A repetition right after another can make the compiled form grow
+    // without bound: such a pattern matches nothing, wherever it stands.
+    cases.push_back({"runaway model pattern", Rule("WD*+", 14), false, false});
+    cases.push_back({"runaway model pattern, long", Rule("W+++++++++++++++++++++++++++++", 14), false, false});
     cases.push_back({"unknown code", Rule("ALL", 23), false, false});
     DISK_ACTION_RULE r = Rule("ALL", 1);
     std::strcpy(r.szVersion, "42218-$");

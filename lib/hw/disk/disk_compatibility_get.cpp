@@ -13,6 +13,7 @@
 #include "core/privilege.h"
 #include "core/str.h"
 #include "disk/disk_compatibility_internal.h"
+#include "disk/disk_internal.h"
 #include "hw/disk.h"
 #include "hw/disk_compatibility.h"
 #include "hw/m2_card.h"
@@ -69,64 +70,6 @@ int32_t BRENDiskCompatibilityGet(const char *szDisk, int base, int nano, int for
 
 namespace bren::compat {
 
-namespace {
-
-// Real model patterns are a few dozen characters.
-constexpr size_t kPatternMax = 1024;
-
-// A repetition at p: "*", "+", "?" or an interval "{m}", "{m,}", "{m,n}";
-// its length, or 0.
-size_t RepetitionAt(const char *p) {
-    if (*p == '*' || *p == '+' || *p == '?') return 1;
-    if (*p != '{' || !std::isdigit(static_cast<unsigned char>(p[1]))) return 0;
-    const char *end = std::strchr(p, '}');
-    return end ? static_cast<size_t>(end - p) + 1 : 0;
-}
-
-// Whether the matcher can compile szPattern within a bounded size.  A
-// repetition directly after another one multiplies the compiled form, and
-// a chain of them takes memory without bound; escapes and bracket
-// expressions hold no operators.
-bool PatternBounded(const char *szPattern) {
-    if (std::strlen(szPattern) > kPatternMax) return false;
-    bool afterRepetition = false;
-    for (const char *p = szPattern; *p;) {
-        if (const size_t n = RepetitionAt(p)) {
-            if (afterRepetition) return false;
-            afterRepetition = true;
-            p += n;
-            continue;
-        }
-        afterRepetition = false;
-        if (*p == '\\') {
-            p += p[1] ? 2 : 1;
-        } else if (*p == '[') {
-            // A "]" right after "[" or "[^" is a member, not the end.
-            const char *q = p + 1;
-            if (*q == '^') ++q;
-            if (*q == ']') ++q;
-            while (*q && *q != ']') {
-                // "[:alpha:]", "[.x.]" and "[=e=]" end at their own "]".
-                if (q[0] == '[' && (q[1] == ':' || q[1] == '.' || q[1] == '=')) {
-                    const char close[] = {q[1], ']', '\0'};
-                    const char *end = std::strstr(q + 2, close);
-                    if (end) {
-                        q = end + 2;
-                        continue;
-                    }
-                }
-                ++q;
-            }
-            p = *q ? q + 1 : q;
-        } else {
-            ++p;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 JsonRef::~JsonRef() {
     if (p) json_object_put(p);
 }
@@ -135,7 +78,7 @@ json_object *ModelEntryFind(json_object *pInfo, const char *szModel) {
     json_object *pEntry = nullptr;
     if (json_object_object_get_ex(pInfo, szModel, &pEntry)) return pEntry;
     json_object_object_foreach(pInfo, key, val) {
-        if (!PatternBounded(key)) {
+        if (!bren::disk::PatternBounded(key)) {
             BLOG_ERR("Skip model pattern %.64s: too large to match", key);
             continue;
         }

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/str.h"
 #include "disk/disk_action_internal.h"
+#include "disk/disk_internal.h"
 #include "hw/disk.h"
 #include "hw/disk_action.h"
 #include "hw/m2_card.h"
@@ -101,6 +102,10 @@ int BRENDiskConfigDiskActionGet(const char *szDisk, int32_t *pMask, DISK_ACTION_
 namespace bren::diskaction {
 
 bool RegexSearch(const char *szPattern, const char *szSubject) {
+    if (!bren::disk::PatternBounded(szPattern)) {
+        BLOG_ERR("Skip pattern %.64s: too large to match", szPattern);
+        return false;
+    }
     regex_t re;
     if (regcomp(&re, szPattern, REG_EXTENDED) != 0) return false;
     const int rc = regexec(&re, szSubject, 0, nullptr, REG_NOTEOL);

@@ -1,5 +1,7 @@
 #include "disk/disk_internal.h"
 
+#include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -69,6 +71,66 @@ int ScsiHostDriverIs(const char *szDisk, const char *szDriverLine, const char *s
         if (len > 0 && std::strncmp(szLine, szDriverLine, len) == 0) return 1;
     }
     return 0;
+}
+
+}  // namespace bren::disk
+
+namespace bren::disk {
+
+namespace {
+
+// Real model patterns are a few dozen characters.
+constexpr size_t kPatternMax = 1024;
+
+// A repetition at p: "*", "+", "?" or an interval "{m}", "{m,}", "{m,n}";
+// its length, or 0.
+size_t RepetitionAt(const char *p) {
+    if (*p == '*' || *p == '+' || *p == '?') return 1;
+    if (*p != '{' || !std::isdigit(static_cast<unsigned char>(p[1]))) return 0;
+    const char *end = std::strchr(p, '}');
+    return end ? static_cast<size_t>(end - p) + 1 : 0;
+}
+
+}  // namespace
+
+// A repetition directly after another one multiplies the compiled form, and
+// a chain of them takes memory without bound.
+bool PatternBounded(const char *szPattern) {
+    if (std::strlen(szPattern) > kPatternMax) return false;
+    bool afterRepetition = false;
+    for (const char *p = szPattern; *p;) {
+        if (const size_t n = RepetitionAt(p)) {
+            if (afterRepetition) return false;
+            afterRepetition = true;
+            p += n;
+            continue;
+        }
+        afterRepetition = false;
+        if (*p == '\\') {
+            p += p[1] ? 2 : 1;
+        } else if (*p == '[') {
+            // A "]" right after "[" or "[^" is a member, not the end.
+            const char *q = p + 1;
+            if (*q == '^') ++q;
+            if (*q == ']') ++q;
+            while (*q && *q != ']') {
+                // "[:alpha:]", "[.x.]" and "[=e=]" end at their own "]".
+                if (q[0] == '[' && (q[1] == ':' || q[1] == '.' || q[1] == '=')) {
+                    const char close[] = {q[1], ']', '\0'};
+                    const char *end = std::strstr(q + 2, close);
+                    if (end) {
+                        q = end + 2;
+                        continue;
+                    }
+                }
+                ++q;
+            }
+            p = *q ? q + 1 : q;
+        } else {
+            ++p;
+        }
+    }
+    return true;
 }
 
 }  // namespace bren::disk

@@ -39,3 +39,10 @@ namespace bren::disk {
 // when there is none or it is not a decimal number in range, -1.
 int StatusDebugIntGet(const char *szPath, const char *szKey, int32_t *pValue);
 }  // namespace bren::disk
+
+namespace bren::disk {
+// Whether the regular-expression compiler can take szPattern within a
+// bounded size: at most 1024 characters, and no repetition operator right
+// after another one (escapes and bracket expressions hold none).
+bool PatternBounded(const char *szPattern);
+}  // namespace bren::disk
