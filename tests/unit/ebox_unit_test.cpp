@@ -335,8 +335,8 @@ TEST(EBoxLog, UnreadableNodeNameIsLoggedByTheLookup) {
         return;
     }
     Root root;
-    root.File("/var/run/model.dtb",
-              CompileDts("/dts-v1/;\n/ {\n" + kLong + " { };\nHeron { " + kLong + " { }; " + PmpSlot(1, 0, 3) + "};\n};\n"));
+    const std::string heron = "Heron { " + kLong + " { }; " + PmpSlot(1, 0, 3) + "};\n";
+    root.File("/var/run/model.dtb", CompileDts("/dts-v1/;\n/ {\n" + kLong + " { };\n" + heron + "};\n"));
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
     // Each lookup meets the long name twice: at the top and below the model.

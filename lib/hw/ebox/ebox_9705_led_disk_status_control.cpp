@@ -27,7 +27,8 @@ int BRENEBox9705LedDiskStatusControl(BRENEBoxHandle *h, int state, uint32_t inde
         return 0;
     }
     int errCode = 0;
-    const int ret = bren::ebox::Locked9705Update(h, 17, mapped, DiskLedBit, static_cast<int>(index << 1) | (state == 4 ? 1 : 0), &errCode);
+    const int arg = static_cast<int>(index << 1) | (state == 4 ? 1 : 0);
+    const int ret = bren::ebox::Locked9705Update(h, 17, mapped, DiskLedBit, arg, &errCode);
     if (errCode) BLIBC_SET_ERR(errCode);
     return ret;
 }
