@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,33 @@ SANDBOX_TEST(EBoxHandle, SetThatCannotBeStartedIsRemoved, Hosts) {
     // The next program starts a fresh, free set.
     ASSERT_EQ(BRENEBox3xxxSemGet(&h, &id), 1);
     EXPECT_EQ(semctl(id, 0, GETVAL), 1);
+}
+
+// A lock that cannot be had does not refuse the handle; the constructor that
+// met it says so under its own name, and the first Wait tries again.
+TEST(EBoxHandle, SemaphoreThatCannotBeHadIsLoggedByTheConstructor) {
+    if (bren::sandbox::InSandbox()) {
+        InstallFakes();
+        BRENEBoxHandle h;
+        gSetValFails = true;
+        ASSERT_EQ(BRENEBoxHandleGet(HostDir(4).c_str(), &h, 4), 1);
+        EXPECT_EQ(h.Semid, -1);
+        gSetValFails = true;
+        ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(4).c_str(), &h, 4), 1);
+        EXPECT_EQ(h.Semid, -1);
+        std::free(h.pNext);
+        return;
+    }
+    Root root;
+    Hosts(root);
+    const bren::sandbox::RunResult r = root.RunSelf();
+    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+    for (const char *file : {"ebox/ebox_handle_get", "ebox/ebox_unit_handle_get"}) {
+        const std::regex line(std::string("^") + file + "\\.cpp:[0-9]+ init public member Semid fail");
+        int n = 0;
+        for (const bren::sandbox::LogRecord &rec : r.logs) n += std::regex_search(rec.message, line);
+        EXPECT_EQ(n, 1) << file << "\n" << r.Describe();
+    }
 }
 
 SANDBOX_TEST(EBoxHandle, WaitAndSignalTakeAndGiveTheHostLock, Hosts) {

@@ -319,3 +319,33 @@ TEST(EBoxLog, MessagesOfTheFamily) {
     EXPECT_TRUE(r.HasLogContaining("ebox/ebox_is_compatible.cpp(")) << r.Describe();
     EXPECT_TRUE(r.HasLogContaining("): Invalid arguments!")) << r.Describe();
 }
+
+// A node name longer than the walk reads is passed over; the lookup that met
+// it logs it under its own name.
+TEST(EBoxLog, UnreadableNodeNameIsLoggedByTheLookup) {
+    using namespace bren::sandbox;
+    const std::string kLong = "a_node_name_longer_than_the_walk_reads";
+    if (InSandbox()) {
+        int count = 0;
+        EXPECT_EQ(BRENEBoxUnitMaxDiskCountGet("Heron", &count), 0);
+        EXPECT_EQ(count, 1);
+        uint32_t value = 0;
+        EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Heron", 1, "pmp_link", &value), 0);
+        EXPECT_EQ(value, 3u);
+        return;
+    }
+    Root root;
+    const std::string heron = "Heron { " + kLong + " { }; " + PmpSlot(1, 0, 3) + "};\n";
+    root.File("/var/run/model.dtb", CompileDts("/dts-v1/;\n/ {\n" + kLong + " { };\n" + heron + "};\n"));
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    // Each lookup meets the long name twice: at the top and below the model.
+    std::map<std::string, int> seen;
+    for (const LogRecord &rec : r.logs) {
+        const size_t colon = rec.message.find(':');
+        if (rec.text == "Failed to get fdt name." && colon != std::string::npos) ++seen[rec.message.substr(0, colon)];
+    }
+    const std::map<std::string, int> want = {{"ebox/ebox_unit_max_disk_count_get.cpp", 2},
+                                             {"ebox/ebox_pmp_slot_info_get.cpp", 2}};
+    EXPECT_EQ(seen, want) << r.Describe();
+}

@@ -317,6 +317,274 @@ const std::vector<Case> &Cases() {
          }},
         {"updater_hook_pre_lib", [] { UpdateBrenPKIVaultKey(); }, "UpdateBrenPKIVaultKey fail"},
         {"updater_hook_post_lib", [] { VmUpgradePrepareRollback(); }, "Failed to rollback upgrade prepare"},
+        // expansion units
+        {"ebox/ebox_3xxx_wait",
+         [] {
+             BRENEBoxHandle h{};
+             h.Semid = INT32_MAX;  // no such set
+             BRENEBox3xxxWait(&h);
+         }},
+        {"ebox/ebox_3xxx_signal",
+         [] {
+             BRENEBoxHandle h{};
+             h.Semid = INT32_MAX;
+             BRENEBox3xxxSignal(&h);
+         }},
+        {"ebox/ebox_host_info_device_unique_get",
+         [] {
+             BRENEBoxHandle h{};
+             char sz[32];
+             BRENEBoxHostInfoDeviceUniqueGet(&h, sz, sizeof sz);
+         },
+         nullptr, false},
+        {"ebox/ebox_host_info_device_emid_get",
+         [] {
+             BRENEBoxHandle h{};
+             char sz[32];
+             BRENEBoxHostInfoDeviceEmidGet(&h, sz, sizeof sz);
+         },
+         nullptr, false},
+        {"ebox/ebox_host_info_error_process_get",
+         [] {
+             BRENEBoxHandle h{};
+             std::snprintf(h.szInfoPath, sizeof h.szInfoPath, "/tmp/ebox_names_pm_info");
+             if (FILE *fp = std::fopen(h.szInfoPath, "w")) {
+                 std::fputs("EMID=0\nUnique=Avocet\nerror_handle=maybe\n", fp);
+                 std::fclose(fp);
+             }
+             int flag;
+             BRENEBoxHostInfoErrorProcessGet(&h, &flag);
+         }},
+        {"ebox/ebox_host_info_merge",
+         [] {
+             auto *p = static_cast<BRENEBoxHostInfo *>(std::calloc(1, sizeof(BRENEBoxHostInfo)));
+             BRENEBoxInfoListFree(BRENEBoxHostInfoMerge(p));
+             BRENEBoxInfoListFree(p);
+         },
+         "failed to merge host", false},
+        {"ebox/ebox_gpio_info_get",
+         [] {
+             BRENEBoxHandle h{};
+             h.Wait = [](BRENEBoxHandle *) { return 0; };
+             uint32_t v;
+             BRENEBoxGpioInfoGet(1, &h, &v, 1);
+         }},
+        {"ebox/ebox_gpio_info_set",
+         [] {
+             BRENEBoxHandle h{};
+             h.GpioWrite = [](BRENEBoxHandle *, uint32_t) { return 0; };
+             BRENEBoxGpioInfoSet(&h, 0, 0);
+         }},
+        {"ebox/ebox_3xxx_read_gpio", [] { BRENEBox3xxxReadGpio(nullptr, 0, nullptr); }},
+        {"ebox/ebox_3xxx_write_gpio", [] { BRENEBox3xxxWriteGpio(nullptr, 0); }},
+        {"ebox/ebox_9705_read_gpio", [] { BRENEBox9705ReadGpio(nullptr, 0, nullptr); }},
+        {"ebox/ebox_9705_write_gpio", [] { BRENEBox9705WriteGpio(nullptr, 0); }},
+        // the 3xxx queries log where a slot they need is empty
+        {"ebox/ebox_3xxx_all_input_info_get",
+         [] {
+             BRENEBoxHandle h{};
+             std::snprintf(h.szInfoPath, sizeof h.szInfoPath, "/tmp/ebox_names_pm_info");
+             if (FILE *fp = std::fopen(h.szInfoPath, "w")) {
+                 std::fputs("EMID=0\nUnique=Avocet\nerror_handle=maybe\n", fp);
+                 std::fclose(fp);
+             }
+             h.GpioRead = [](BRENEBoxHandle *, uint32_t, uint32_t *p) { return *p = 0, 1; };
+             uint32_t out;
+             BRENEBox3xxxAllInputInfoGet(&h, &out);
+         }},
+        {"ebox/ebox_3xxx_which_fan_err",
+         [] {
+             BRENEBoxHandle h{};
+             h.GpioRead = [](BRENEBoxHandle *, uint32_t, uint32_t *p) { return *p = 0, 1; };
+             h.FanCountGet = [](BRENEBoxHandle *) { return 1; };
+             h.UniqueGet = [](BRENEBoxHandle *) { return "Unknown"; };
+             BRENEBox3xxxWhichFanErr(&h, nullptr);
+         }},
+        {"ebox/ebox_3xxx_fanspeed_get",
+         [] {
+             BRENEBoxHandle h{};
+             h.GpioRead = [](BRENEBoxHandle *, uint32_t, uint32_t *p) { return *p = 0, 1; };
+             BRENEBox3xxxFanSpeedGet(&h);
+         }},
+        {"ebox/ebox_3xxx_redandant_power_stat_get",
+         [] {
+             BRENEBoxHandle h{};
+             h.GpioRead = [](BRENEBoxHandle *, uint32_t, uint32_t *p) { return *p = 0, 1; };
+             uint32_t mask;
+             BRENEBox3xxxRedundantPowerStatGet(&h, &mask);
+         }},
+        {"ebox/ebox_9705_is_power_on", [] { BRENEBox9705IsPowerOn(nullptr, nullptr); }},
+        {"ebox/ebox_9705_which_fan_err", [] { BRENEBox9705WhichFanErr(nullptr, nullptr); }},
+        {"ebox/ebox_9705_fanspeed_get", [] { BRENEBox9705FanSpeedGet(nullptr); }},
+        {"ebox/ebox_9705_redandant_power_stat_get", [] { BRENEBox9705RedundantPowerStatGet(nullptr, nullptr); }},
+        {"ebox/ebox_3826_is_powerbtn_disabled", [] { BRENEBox3826IsPowerBtnDisabled(nullptr); }},
+        {"ebox/ebox_9705_is_powerbtn_disabled", [] { BRENEBox9705IsPowerBtnDisabled(nullptr); }},
+        {"ebox/ebox_3826_switch_mode_get", [] { BRENEBox3826SwitchModeGet(nullptr); }},
+        {"ebox/ebox_9705_switch_mode_get", [] { BRENEBox9705SwitchModeGet(nullptr); }},
+        {"ebox/ebox_9705_unique_get", [] { BRENEBox9705UniqueGet(nullptr); }},
+        // unit operations
+        {"ebox/ebox_unit_wait", [] { BRENEBoxUnitWait(nullptr); }},
+        {"ebox/ebox_unit_signal", [] { BRENEBoxUnitSignal(nullptr); }},
+        {"ebox/ebox_unit_disk_count_get",
+         [] {
+             BRENEBoxHandle h{};
+             BRENEBoxUnitDiskCountGet(&h);
+         },
+         "Cannot get Eunit max disk count", false},
+        {"ebox/ebox_unit_disk_path_get",
+         [] {
+             BRENEBoxHandle h{};
+             BRENEBoxHandle chip{};
+             chip.DiskPathGet = [](BRENEBoxHandle *, char *, int) { return 1; };
+             h.pNext = &chip;
+             char sz[64];
+             BRENEBoxUnitDiskPathGet(&h, sz, sizeof sz);
+         }},
+        {"ebox/ebox_unit_led_disk_status_control",
+         [] {
+             BRENEBoxHandle h{};
+             BRENEBoxUnitLedDiskStatusControl(&h, 3, 0);
+         },
+         "Failed to get EMID for led index", false},
+        {"ebox/ebox_unit_led_disk_light", [] { BRENEBoxUnitLedDiskLight(nullptr, 1); }},
+        {"ebox/ebox_unit_redundant_power_stat_get", [] { BRENEBoxUnitRedundantPowerStatGet(nullptr, nullptr); }},
+        {"ebox/ebox_unit_psu_buzzer_mute", [] { BRENEBoxUnitPsuBuzzerMute(nullptr); }},
+        {"ebox/ebox_unit_power_btn_disable_set", [] { BRENEBoxUnitPowerBtnDisableSet(nullptr, 1); }},
+        {"ebox/ebox_unit_is_power_btn_disabled", [] { BRENEBoxUnitIsPowerBtnDisabled(nullptr); }},
+        {"ebox/ebox_unit_is_support_power_btn_disable", [] { BRENEBoxUnitIsSupportPowerBtnDisable(nullptr); }},
+        {"ebox/ebox_unit_switch_mode_get", [] { BRENEBoxUnitSwitchModeGet(nullptr); }},
+        {"ebox/ebox_unit_deep_sleep_led_ctl", [] { BRENEBoxUnitDeepSleepLedCtl(nullptr, 1); }},
+        // lookups in the machine model, which this root does not have
+        {"ebox/ebox_dev_list_get_by_port", [] { BRENEBoxDevListGetByPort(0, 0, nullptr, 0); }},
+        {"ebox/ebox_unit_max_disk_count_get", [] { BRENEBoxUnitMaxDiskCountGet(nullptr, nullptr); }},
+        {"ebox/ebox_unit_max_disk_count_get",
+         [] {
+             int n;
+             BRENEBoxUnitMaxDiskCountGet("Gannet", &n);
+         },
+         "fail to read"},
+        {"ebox/ebox_pmp_slot_info_get", [] { BRENEBoxPmpSlotInfoGet(nullptr, 0, nullptr, nullptr); }},
+        {"ebox/ebox_pmp_slot_info_get",
+         [] {
+             uint32_t v;
+             BRENEBoxPmpSlotInfoGet("Gannet", 1, "EMID", &v);
+         },
+         "fail to read"},
+        // controls: bad arguments, empty slots, and a host lock that fails
+        {"ebox/ebox_3xxx_power_control",
+         [] {
+             BRENEBoxHandle h{};
+             BRENEBox3xxxPowerControl(&h, 1);
+         }},
+        {"ebox/ebox_3xxx_power_control",
+         [] {
+             BRENEBoxHandle h{};
+             h.IsPowerOn = [](BRENEBoxHandle *, const uint32_t *) { return 0; };
+             h.Wait = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox3xxxPowerControl(&h, 1);
+         },
+         "Wait fail"},
+        {"ebox/ebox_9705_power_control", [] { BRENEBox9705PowerControl(nullptr, 1); }},
+        {"ebox/ebox_9705_power_control",
+         [] {
+             BRENEBoxHandle h{};
+             h.IsPowerOn = [](BRENEBoxHandle *, const uint32_t *) { return 0; };
+             BRENEBox9705PowerControl(&h, 1);
+         }},
+        {"ebox/ebox_9705_power_control",
+         [] {
+             BRENEBoxHandle h{};
+             h.IsPowerOn = [](BRENEBoxHandle *, const uint32_t *) { return 0; };
+             h.GpioIndexMap = [](BRENEBoxHandle *, uint32_t) { return 0x1000u; };
+             h.Wait = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox9705PowerControl(&h, 1);
+         }},
+        {"ebox/ebox_3xxx_led_raid_ready_control",
+         [] {
+             BRENEBoxHandle h{};
+             BRENEBox3xxxLedRaidReadyControl(&h, 9);
+         }},
+        {"ebox/ebox_3xxx_led_raid_ready_control",
+         [] {
+             BRENEBoxHandle h{};
+             h.Wait = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox3xxxLedRaidReadyControl(&h, 0);
+         },
+         "Wait fail"},
+        {"ebox/ebox_9705_led_raid_ready_control", [] { BRENEBox9705LedRaidReadyControl(nullptr, 0); }},
+        {"ebox/ebox_9705_led_raid_ready_control",
+         [] {
+             BRENEBoxHandle h{};
+             h.GpioIndexMap = [](BRENEBoxHandle *, uint32_t) { return 0x1000u; };
+             h.Wait = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox9705LedRaidReadyControl(&h, 0);
+         }},
+        {"ebox/ebox_3xxx_led_disk_status_control",
+         [] {
+             BRENEBoxHandle h{};
+             BRENEBox3xxxLedDiskStatusControl(&h, 3, 0);
+         }},
+        {"ebox/ebox_9705_led_disk_status_control", [] { BRENEBox9705LedDiskStatusControl(nullptr, 3, 0); }},
+        {"ebox/ebox_9705_led_disk_status_control",
+         [] {
+             BRENEBoxHandle h{};
+             h.GpioIndexMap = [](BRENEBoxHandle *, uint32_t) { return 0x400u; };
+             h.GpioRead = [](BRENEBoxHandle *, uint32_t, uint32_t *) { return 0; };
+             BRENEBox9705LedDiskStatusControl(&h, 3, 0);
+         }},
+        {"ebox/ebox_3xxx_led_disk_status_all_control",
+         [] {
+             BRENEBoxHandle h{};
+             BRENEBox3xxxLedDiskStatusAllControl(&h, 0);
+         }},
+        {"ebox/ebox_9705_led_disk_status_all_control", [] { BRENEBox9705LedDiskStatusAllControl(nullptr, 3); }},
+        {"ebox/ebox_3xxx_fan_control",
+         [] {
+             BRENEBoxHandle h{};
+             BRENEBox3xxxFanControl(&h, 0);
+         }},
+        {"ebox/ebox_3xxx_fan_control",
+         [] {
+             BRENEBoxHandle h{};
+             h.Wait = [](BRENEBoxHandle *) { return 1; };
+             h.Signal = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox3xxxFanControl(&h, 1);
+         },
+         "Signal fail", false},
+        {"ebox/ebox_9705_fan_control", [] { BRENEBox9705FanControl(nullptr, 1); }},
+        {"ebox/ebox_3xxx_psu_buzzer_mute",
+         [] {
+             BRENEBoxHandle h{};
+             h.Wait = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox3xxxPsuBuzzerMute(&h);
+         }},
+        {"ebox/ebox_9705_psu_buzzer_mute", [] { BRENEBox9705PsuBuzzerMute(nullptr); }},
+        {"ebox/ebox_9705_psu_buzzer_mute",
+         [] {
+             BRENEBoxHandle h{};
+             h.GpioIndexMap = [](BRENEBoxHandle *, uint32_t) { return 0x400u; };
+             h.Wait = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox9705PsuBuzzerMute(&h);
+         }},
+        {"ebox/ebox_3826_power_btn_disable_set", [] { BRENEBox3826PowerBtnDisableSet(nullptr, 1); }},
+        {"ebox/ebox_3826_power_btn_disable_set",
+         [] {
+             BRENEBoxHandle h{};
+             h.IsPowerBtnDisabled = [](BRENEBoxHandle *) { return 0; };
+             h.Wait = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox3826PowerBtnDisableSet(&h, 1);
+         }},
+        {"ebox/ebox_9705_power_btn_disable_set", [] { BRENEBox9705PowerBtnDisableSet(nullptr, 1); }},
+        {"ebox/ebox_9705_deep_sleep_led_ctl", [] { BRENEBox9705DeepSleepLedCtl(nullptr, 1); }},
+        {"ebox/ebox_9705_led_disk_light", [] { BRENEBox9705LedDiskLight(nullptr, 1); }},
+        {"ebox/ebox_9705_led_disk_light",
+         [] {
+             BRENEBoxHandle h{};
+             h.GpioIndexMap = [](BRENEBoxHandle *, uint32_t) { return 0x400u; };
+             h.Wait = [](BRENEBoxHandle *) { return 1; };
+             h.Signal = [](BRENEBoxHandle *) { return 0; };
+             BRENEBox9705LedDiskLight(&h, 1);
+         }},
     };
     return cases;
 }

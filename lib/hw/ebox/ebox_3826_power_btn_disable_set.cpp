@@ -18,5 +18,8 @@ int BRENEBox3826PowerBtnDisableSet(BRENEBoxHandle *h, int disable) {
     const int current = h->IsPowerBtnDisabled(h);
     if (current == -1) return 0;
     if (current == disable) return 1;
-    return bren::ebox::Locked3826Update(h, DisableBit, disable);
+    int errCode = 0;
+    const int ret = bren::ebox::Locked3826Update(h, DisableBit, disable, &errCode);
+    if (errCode) BLIBC_SET_ERR(errCode);
+    return ret;
 }

@@ -15,5 +15,5 @@ int BRENEBox3xxxPowerControl(BRENEBoxHandle *h, int on) {
     if (state == -1 || state == on) return 0;
     const uint32_t words[] = {0x40, 0};
     const unsigned hold[] = {on ? 5000u : 7000000u};
-    return bren::ebox::LockedPulse(h, words, hold, 2, false);
+    return bren::ebox::LockedPulse(h, words, hold, 2, nullptr);
 }

@@ -7,7 +7,7 @@ int BRENEBox3xxxPsuBuzzerMute(BRENEBoxHandle *h) {
     const int err = bren::ebox::ErrorState(h);
     if (err < 0) return 0;
     if (err > 0) return 1;
-    if (!bren::ebox::LockTake(h, false)) return 0;
+    if (!bren::ebox::LockTake(h, nullptr)) return 0;
     uint32_t word = 0;
     int ret = 0;
     if (BRENEBox3xxxAllInputInfoGet(h, &word)) {
@@ -23,6 +23,6 @@ int BRENEBox3xxxPsuBuzzerMute(BRENEBoxHandle *h) {
             ret = BRENEBoxGpioInfoSet(h, low, 0);
         }
     }
-    bren::ebox::LockGive(h, false);
+    bren::ebox::LockGive(h, nullptr);
     return ret;
 }

@@ -22,10 +22,16 @@ int BRENEBox9705FanControl(BRENEBoxHandle *h, int level) {
     }
     if (err > 0) return 1;
     uint32_t mapped = 0;
-    if (!bren::ebox::Map9705(h, 20, &mapped)) return 0;
+    if (const int code = bren::ebox::Map9705(h, 20, &mapped)) {
+        BLIBC_SET_ERR(code);
+        return 0;
+    }
     if (level < 1 || level > 9) {
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
         return 0;
     }
-    return bren::ebox::Locked9705Update(h, 20, mapped, FanBits, level);
+    int errCode = 0;
+    const int ret = bren::ebox::Locked9705Update(h, 20, mapped, FanBits, level, &errCode);
+    if (errCode) BLIBC_SET_ERR(errCode);
+    return ret;
 }

@@ -17,6 +17,12 @@ int BRENEBox9705LedDiskLight(BRENEBoxHandle *h, int on) {
     // While the host recovers, the unit is not put to sleep or lit.
     if (err > 0) return 0;
     uint32_t mapped = 0;
-    if (!bren::ebox::Map9705(h, 17, &mapped)) return 0;
-    return bren::ebox::Locked9705Update(h, 17, mapped, LineBit, on);
+    if (const int code = bren::ebox::Map9705(h, 17, &mapped)) {
+        BLIBC_SET_ERR(code);
+        return 0;
+    }
+    int errCode = 0;
+    const int ret = bren::ebox::Locked9705Update(h, 17, mapped, LineBit, on, &errCode);
+    if (errCode) BLIBC_SET_ERR(errCode);
+    return ret;
 }

@@ -12,10 +12,16 @@ int BRENEBox9705LedDiskStatusAllControl(BRENEBoxHandle *h, int state) {
     if (err < 0) return 0;
     if (err > 0) return 1;
     uint32_t mapped = 0;
-    if (!bren::ebox::Map9705(h, 17, &mapped)) return 0;
+    if (const int code = bren::ebox::Map9705(h, 17, &mapped)) {
+        BLIBC_SET_ERR(code);
+        return 0;
+    }
     if (state != 3 && state != 4) {
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
         return 0;
     }
-    return bren::ebox::Locked9705Update(h, 17, mapped, AllDiskLeds, state == 4);
+    int errCode = 0;
+    const int ret = bren::ebox::Locked9705Update(h, 17, mapped, AllDiskLeds, state == 4, &errCode);
+    if (errCode) BLIBC_SET_ERR(errCode);
+    return ret;
 }

@@ -18,7 +18,10 @@ int BRENEBox9705LedRaidReadyControl(BRENEBoxHandle *h, int state) {
     }
     if (err > 0) return 1;
     uint32_t mapped = 0;
-    if (!bren::ebox::Map9705(h, 20, &mapped)) return 0;
+    if (const int code = bren::ebox::Map9705(h, 20, &mapped)) {
+        BLIBC_SET_ERR(code);
+        return 0;
+    }
     int code;
     switch (state) {
     case 0: code = 0; break;
@@ -27,5 +30,8 @@ int BRENEBox9705LedRaidReadyControl(BRENEBoxHandle *h, int state) {
     case 5: code = 3; break;
     default: BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM); return 0;
     }
-    return bren::ebox::Locked9705Update(h, 20, mapped, RaidReadyBits, code);
+    int errCode = 0;
+    const int ret = bren::ebox::Locked9705Update(h, 20, mapped, RaidReadyBits, code, &errCode);
+    if (errCode) BLIBC_SET_ERR(errCode);
+    return ret;
 }

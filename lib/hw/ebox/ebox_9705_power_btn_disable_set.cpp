@@ -19,7 +19,10 @@ int BRENEBox9705PowerBtnDisableSet(BRENEBoxHandle *h, int disable) {
     }
     if (err > 0) return 1;
     uint32_t mapped = 0;
-    if (!bren::ebox::Map9705(h, 20, &mapped)) return 0;
+    if (const int code = bren::ebox::Map9705(h, 20, &mapped)) {
+        BLIBC_SET_ERR(code);
+        return 0;
+    }
     if (!h->IsPowerBtnDisabled) {
         BLIBC_SET_ERR(BLIBC_ERR_NOT_PROVIDED);
         return 0;
@@ -30,5 +33,8 @@ int BRENEBox9705PowerBtnDisableSet(BRENEBoxHandle *h, int disable) {
         return 0;
     }
     if (current == disable) return 1;
-    return bren::ebox::Locked9705Update(h, 20, mapped, DisableBit, disable);
+    int errCode = 0;
+    const int ret = bren::ebox::Locked9705Update(h, 20, mapped, DisableBit, disable, &errCode);
+    if (errCode) BLIBC_SET_ERR(errCode);
+    return ret;
 }

@@ -24,8 +24,14 @@ int BRENEBox9705PowerControl(BRENEBoxHandle *h, int on) {
     // A press toggles the unit: pressing when it is already so would undo it.
     if (state == on) return 0;
     uint32_t mapped = 0;
-    if (!bren::ebox::Map9705(h, 20, &mapped)) return 0;
+    if (const int code = bren::ebox::Map9705(h, 20, &mapped)) {
+        BLIBC_SET_ERR(code);
+        return 0;
+    }
     const uint32_t words[] = {mapped | 0x10u, mapped};
     const unsigned hold[] = {on ? 5000u : 7000000u};
-    return bren::ebox::LockedPulse(h, words, hold, 2, true);
+    int errCode = 0;
+    const int ret = bren::ebox::LockedPulse(h, words, hold, 2, &errCode);
+    if (errCode) BLIBC_SET_ERR(errCode);
+    return ret;
 }

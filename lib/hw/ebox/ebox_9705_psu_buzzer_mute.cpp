@@ -15,8 +15,15 @@ int BRENEBox9705PsuBuzzerMute(BRENEBoxHandle *h) {
     }
     if (err > 0) return 1;
     uint32_t mapped = 0;
-    if (!bren::ebox::Map9705(h, 17, &mapped)) return 0;
-    if (!bren::ebox::LockTake(h, true)) return 0;
+    if (const int code = bren::ebox::Map9705(h, 17, &mapped)) {
+        BLIBC_SET_ERR(code);
+        return 0;
+    }
+    int errCode = 0;
+    if (!bren::ebox::LockTake(h, &errCode)) {
+        BLIBC_SET_ERR(errCode);
+        return 0;
+    }
     uint32_t value = 0;
     int ret = 0;
     if (!BRENEBoxGpioInfoGet(17, h, &value, 0)) {
@@ -32,6 +39,7 @@ int BRENEBox9705PsuBuzzerMute(BRENEBoxHandle *h) {
         }
         if (!ret) BLIBC_SET_ERR(BLIBC_ERR_CHILD);
     }
-    bren::ebox::LockGive(h, true);
+    bren::ebox::LockGive(h, &errCode);
+    if (errCode) BLIBC_SET_ERR(errCode);
     return ret;
 }

@@ -1,89 +1,86 @@
+#include <syslog.h>
 #include <unistd.h>
 
 #include "core/error.h"
-#include "core/log.h"
 #include "ebox/ebox_internal.h"
 
 namespace bren::ebox {
 
-bool LockTake(BRENEBoxHandle *h, bool codes) {
+bool LockTake(BRENEBoxHandle *h, int *pCode, const char *szFile, int line) {
     if (!h->Wait || h->Wait(h)) return true;
-    if (codes)
-        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
+    if (pCode)
+        *pCode = BLIBC_ERR_CHILD;
     else
-        BLOG_ERR("Wait fail");
+        syslog(LOG_ERR, "%s:%d Wait fail", szFile, line);
     return false;
 }
 
-void LockGive(BRENEBoxHandle *h, bool codes) {
+void LockGive(BRENEBoxHandle *h, int *pCode, const char *szFile, int line) {
     if (!h->Signal || h->Signal(h)) return;
-    if (codes)
-        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
+    if (pCode)
+        *pCode = BLIBC_ERR_CHILD;
     else
-        BLOG_ERR("Signal fail");
+        syslog(LOG_ERR, "%s:%d Signal fail", szFile, line);
 }
 
 namespace {
 
-int Update3xxx(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t, int), int arg, bool codes) {
-    if (!LockTake(h, codes)) return 0;
+int Update3xxx(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t, int), int arg, int *pCode, const char *szFile,
+               int line) {
+    if (!LockTake(h, pCode, szFile, line)) return 0;
     uint32_t word = 0;
     int ret = 0;
     if (BRENEBox3xxxAllInputInfoGet(h, &word)) ret = BRENEBoxGpioInfoSet(h, compute(word, arg), 0);
-    LockGive(h, codes);
+    LockGive(h, pCode, szFile, line);
     return ret;
 }
 
 }  // namespace
 
-int Locked3xxxUpdate(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t, int), int arg) {
-    return Update3xxx(h, compute, arg, false);
+int Locked3xxxUpdate(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t, int), int arg, const char *szFile, int line) {
+    return Update3xxx(h, compute, arg, nullptr, szFile, line);
 }
 
-int Locked3826Update(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t, int), int arg) {
-    return Update3xxx(h, compute, arg, true);
+int Locked3826Update(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t, int), int arg, int *pCode, const char *szFile,
+                     int line) {
+    return Update3xxx(h, compute, arg, pCode, szFile, line);
 }
 
-bool Map9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped) {
-    if (!h->GpioIndexMap) {
-        BLIBC_SET_ERR(BLIBC_ERR_NOT_PROVIDED);
-        return false;
-    }
+int Map9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped) {
+    if (!h->GpioIndexMap) return BLIBC_ERR_NOT_PROVIDED;
     *pMapped = h->GpioIndexMap(h, gpio);
-    if (*pMapped == 0xFF) {
-        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
-        return false;
-    }
-    return true;
+    return *pMapped == 0xFF ? BLIBC_ERR_CHILD : 0;
 }
 
-int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t, int), int arg) {
-    if (!LockTake(h, true)) return 0;
+int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t, int), int arg,
+                     int *pCode) {
+    if (!LockTake(h, pCode)) return 0;
     uint32_t value = 0;
     int ret = 0;
     if (!BRENEBoxGpioInfoGet(gpio, h, &value, 0)) {
-        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
+        *pCode = BLIBC_ERR_CHILD;
     } else {
         // Only the data byte is the line's state; address and strobe bits are ours.
         ret = BRENEBoxGpioInfoSet(h, mapped | (compute(value & 0xFFu, arg) & 0xFFu), 0);
-        if (!ret) BLIBC_SET_ERR(BLIBC_ERR_CHILD);
+        if (!ret) *pCode = BLIBC_ERR_CHILD;
     }
-    LockGive(h, true);
+    LockGive(h, pCode);
     return ret;
 }
 
-int LockedPulse(BRENEBoxHandle *h, const uint32_t *words, const unsigned *pausesUs, int n, bool lockErrors) {
-    if (!LockTake(h, lockErrors)) return 0;
+int LockedPulse(BRENEBoxHandle *h, const uint32_t *words, const unsigned *pausesUs, int n, int *pCode,
+                const char *szFile, int line) {
+    if (!LockTake(h, pCode, szFile, line)) return 0;
     int ret = 1;
     for (int i = 0; i < n; ++i) {
         if (i > 0) ::usleep(pausesUs[i - 1]);
         if (!BRENEBoxGpioInfoSet(h, words[i], 0)) {
-            if (lockErrors) BLIBC_SET_ERR(BLIBC_ERR_CHILD);
+            if (pCode) *pCode = BLIBC_ERR_CHILD;
             ret = 0;
             break;
         }
     }
-    LockGive(h, lockErrors);
+    LockGive(h, pCode, szFile, line);
     return ret;
 }
 

@@ -8,7 +8,6 @@
 
 #include "core/error.h"
 #include "core/file.h"
-#include "core/log.h"
 
 namespace bren::ebox {
 
@@ -36,9 +35,9 @@ void PathsSet(BRENEBoxHandle *h, const char *szPath) {
     std::snprintf(h->szInfoPath, sizeof h->szInfoPath, "%s%s", szPath, kInfoName);
 }
 
-void SemInit(BRENEBoxHandle *h) {
+void SemInit(BRENEBoxHandle *h, const char *szFile, int line) {
     if (!BRENEBox3xxxSemGet(h, &h->Semid)) {
-        BLOG_ERR("init public member Semid fail\n");
+        syslog(LOG_ERR, "%s:%d init public member Semid fail\n", szFile, line);
         h->Semid = -1;
     }
 }

@@ -54,10 +54,14 @@ inline void CopyCut(char *dst, const char *src, size_t cb) {
 // 1 error handling is in progress, 0 otherwise (also without the slot).
 int ErrorState(BRENEBoxHandle *h);
 
+// The helpers below report as the public function that calls them: their
+// log lines carry the file and line of the call, and a last-error code is
+// handed back for the caller to record.
+
 // Fills a handle's paths from the host directory (both truncated to 4095).
 void PathsSet(BRENEBoxHandle *h, const char *szPath);
 // Obtains the semaphore for a fresh handle; logs and leaves -1 on failure.
-void SemInit(BRENEBoxHandle *h);
+void SemInit(BRENEBoxHandle *h, const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 // Model tables of the bare model names (their maker-prefixed answers).
 struct ModelCount {
@@ -66,41 +70,47 @@ struct ModelCount {
 };
 int ModelTableLookup(const ModelCount *table, size_t n, const char *name);
 
-// The host lock around a control's sequence.  codes: a failure sets 0x2A00
-// (9705, 3826) instead of logging "Wait fail"/"Signal fail" (3xxx).
-bool LockTake(BRENEBoxHandle *h, bool codes);
-void LockGive(BRENEBoxHandle *h, bool codes);
+// The host lock around a control's sequence.  Without pCode a failure logs
+// "Wait fail"/"Signal fail" (3xxx); with it, 0x2A00 is left in *pCode
+// (9705, 3826).
+bool LockTake(BRENEBoxHandle *h, int *pCode, const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
+void LockGive(BRENEBoxHandle *h, int *pCode, const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 // The locked part of every 3xxx control: rebuild the output word, write
 // compute(word), all inside one hold of the host lock.  1/0.
-int Locked3xxxUpdate(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t word, int arg), int arg);
+int Locked3xxxUpdate(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t word, int arg), int arg,
+                     const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 // The same for the 3826 power-button bit, whose lock failures are codes.
-int Locked3826Update(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t word, int arg), int arg);
+int Locked3826Update(BRENEBoxHandle *h, uint32_t (*compute)(uint32_t word, int arg), int arg, int *pCode,
+                     const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
-// A 9705 control's GPIO address: 0x2D00 without the map, 0x2A00 for a
-// number the chip does not have.  false on failure.
-bool Map9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped);
+// A 9705 control's GPIO address: 0 with it, else the code to record:
+// 0x2D00 without the map, 0x2A00 for a number the chip does not have.
+int Map9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped);
 
 // The locked part of a 9705 control: read the line, write the mapped
-// address OR compute(data byte).  1/0.
+// address OR compute(data byte).  1/0; a failed step leaves 0x2A00 in *pCode.
 int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t data, int arg),
-                     int arg);
+                     int arg, int *pCode);
 
 // A sequence of whole words written under the lock with pauses between
-// (microseconds); stops at the first failed write.  lockErrors: the 9705
-// and 3826 manner (codes) instead of the 3xxx one (log lines).
-int LockedPulse(BRENEBoxHandle *h, const uint32_t *words, const unsigned *pausesUs, int n, bool lockErrors);
+// (microseconds); stops at the first failed write.  With pCode the 9705
+// manner (0x2A00 left there for a failed write or lock) instead of the
+// 3xxx one (lock failures logged).
+int LockedPulse(BRENEBoxHandle *h, const uint32_t *words, const unsigned *pausesUs, int n, int *pCode,
+                const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 // The machine model, read whole; empty after "fail to read <path>".
 struct ModelFree {
     void operator()(char *p) const { std::free(p); }
 };
 using ModelBlob = Owner<char, ModelFree>;
-ModelBlob ModelRead();
+ModelBlob ModelRead(const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 // Calls fn(offset, name) for each child of parent whose name fits 32 bytes;
 // an unreadable name is logged and passed over.  fn returns false to stop.
-void ForEachChild(const void *pFdt, int parent, bool (*fn)(void *ctx, int node, const char *szName), void *ctx);
+void ForEachChild(const void *pFdt, int parent, bool (*fn)(void *ctx, int node, const char *szName), void *ctx,
+                  const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
 }  // namespace bren::ebox
