@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <libfdt.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -101,12 +103,20 @@ TEST(SlotModel, Accessors) {
     }
 }
 
-// A tree that passes libfdt's whole-blob check although one property's
-// length field reads as -1: the accessors must refuse that property.
+// Trees whose property length fields point outside the structure block:
+// libfdt's whole-blob check passes the first (one length reads as -1) and
+// never returns on the second (a length that steps back onto its own tag).
+std::string CorpusModel(const char *szName) {
+    std::ifstream in(std::string(BREN_TEST_SOURCE_DIR) + "/../fuzz/corpus/model_dtb/" + szName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The accessors refuse a property of negative length even in a tree that
+// reached them without the reader.
 TEST(SlotModel, PropertyOfNegativeLengthIsRefused) {
-    const std::string path = std::string(BREN_TEST_SOURCE_DIR) + "/../fuzz/corpus/model_dtb/property-length-minus-one.dtb";
-    char *p = utilfdt_read(path.c_str());
-    ASSERT_NE(p, nullptr);
+    const std::string blob = CorpusModel("property-length-minus-one.dtb");
+    ASSERT_FALSE(blob.empty());
+    const void *p = blob.data();
     const int node = fdt_path_offset(p, "/abcdefghijklmnopqrstuvwxyz0123456789");
     ASSERT_GE(node, 0);
     char szText[4096];
@@ -115,7 +125,6 @@ TEST(SlotModel, PropertyOfNegativeLengthIsRefused) {
     EXPECT_EQ(BRENFdtPropU32Get(&value, 0, p, node, "empty"), -1);
     EXPECT_EQ(value, 12345);
     EXPECT_EQ(BRENFdtPropU32Get(&value, 0, p, node, "cells"), 0);
-    std::free(p);
 }
 
 TEST(SlotModel, ReaderRefusesWhatIsNoTree) {
@@ -138,7 +147,11 @@ TEST(SlotModel, ReaderRefusesWhatIsNoTree) {
         {"version15.dtb", HeaderVersionsSet(blob, 15, 15), false},
         {"lastcomp18.dtb", HeaderVersionsSet(blob, 18, 18), false},
         {"version16.dtb", HeaderVersionsSet(blob, 16, 16), true},
+        {"length-minus-one.dtb", CorpusModel("property-length-minus-one.dtb"), false},
+        {"length-loops.dtb", CorpusModel("property-length-loops.dtb"), false},
     };
+    // A reader that never returns fails the test instead of blocking it.
+    ::alarm(30);
     for (const auto &c : cases) {
         const std::string path = dir + "/" + c.name;
         std::ofstream(path, std::ios::binary) << c.content;
@@ -149,6 +162,7 @@ TEST(SlotModel, ReaderRefusesWhatIsNoTree) {
         }
         std::free(p);
     }
+    ::alarm(0);
     EXPECT_EQ(utilfdt_read((dir + "/missing.dtb").c_str()), nullptr);
     ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }

@@ -1,5 +1,6 @@
 #include "slot/bren_slot_internal.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/log.h"
@@ -13,13 +14,58 @@ Blob ModelRead(const char *szFile, int line) {
     return blob;
 }
 
+namespace {
+
+uint32_t Cell(const char *p) {
+    fdt32_t cell;
+    std::memcpy(&cell, p, sizeof cell);
+    return fdt32_to_cpu(cell);
+}
+
+// Every tag of the structure block lies inside it, and so does every
+// property's value.  libfdt's whole-blob check takes a property length at
+// its word: one that reads as negative is let through, and one that steps
+// back onto its own tag makes the check loop for ever.
+bool StructBlockInside(const void *pBlob, size_t cb) {
+    const uint64_t total = fdt_totalsize(pBlob);
+    const uint64_t start = fdt_off_dt_struct(pBlob);
+    const uint64_t size = fdt_version(pBlob) >= 17 ? fdt_size_dt_struct(pBlob) : total - start;
+    if (total > cb || start > total || size > total - start) return false;
+    const char *base = static_cast<const char *>(pBlob) + start;
+    uint64_t off = 0;
+    while (size - off >= FDT_TAGSIZE) {
+        const uint32_t tag = Cell(base + off);
+        off += FDT_TAGSIZE;
+        if (tag == FDT_END) return true;
+        if (tag == FDT_BEGIN_NODE) {
+            const void *end = std::memchr(base + off, '\0', size - off);
+            if (!end) return false;
+            off = static_cast<uint64_t>(static_cast<const char *>(end) - base) + 1;
+        } else if (tag == FDT_PROP) {
+            if (size - off < 2 * sizeof(fdt32_t)) return false;
+            const uint64_t len = Cell(base + off);
+            off += 2 * sizeof(fdt32_t);
+            if (len > size - off) return false;
+            off += len;
+        } else if (tag != FDT_END_NODE && tag != FDT_NOP) {
+            return false;
+        }
+        off = (off + FDT_TAGSIZE - 1) & ~static_cast<uint64_t>(FDT_TAGSIZE - 1);
+        if (off > size) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 // The model files of this system are version 17.  A header from before
 // version 16 (or one that asks for a reader newer than 17) sends libfdt's
-// whole-blob check through a null pointer, so the header is judged first.
+// whole-blob check through a null pointer, so the header is judged first,
+// and the structure block's lengths before the check walks them.
 bool BlobUsable(const void *pBlob, size_t cb) {
     if (!pBlob || cb < sizeof(fdt_header)) return false;
     if (fdt_version(pBlob) < 16 || fdt_last_comp_version(pBlob) > 17) return false;
-    return fdt_check_header(pBlob) == 0 && fdt_check_full(pBlob, cb) == 0;
+    return fdt_check_header(pBlob) == 0 && StructBlockInside(pBlob, cb) && fdt_check_full(pBlob, cb) == 0;
 }
 
 bool HasPrefix(const char *sz, const char *szPrefix) {
