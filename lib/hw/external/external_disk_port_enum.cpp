@@ -69,8 +69,6 @@ int BRENExternalM2DiskEnum(SzList **ppNames) {
     }
 }
 
-using bren::external::SzListFree;
-
 int BRENExternalU2NVMeEnum(SzList **ppNames) {
     if (!ppNames || !*ppNames) {
         BLOG_ERR("device name list can not be NULL");
