@@ -123,7 +123,11 @@ RunResult RunInner(void (*extra)(Root &) = nullptr) {
     Root root;
     Tools(root);
     if (extra) extra(root);
-    RunResult run = root.RunSelf();
+    // The standby timeout runs the crm stand-in 1,202 times: room for a
+    // loaded machine and the sanitizer build.
+    bren::sandbox::RunOptions options;
+    options.timeout = std::chrono::seconds(240);
+    RunResult run = root.RunSelf(options);
     EXPECT_TRUE(ExpectInnerPassed(run));
     return run;
 }
