@@ -1,5 +1,8 @@
-// Run state of one updater run, shared by the upgrade steps.
+// Run state of one updater run and the patch's release description,
+// shared by the upgrade steps.
 #pragma once
+
+#include <cstdint>
 
 #define UPDATER_DEFAULT_VOLUME "/volume1"
 #define UPDATER_DEFAULT_LANG "enu"
@@ -12,3 +15,17 @@ extern int g_fGroupUpdate;          // -g
 extern int g_fNetInstall;           // running in the installer's ramdisk
 extern int g_fEmmcBoot;             // support_emmc_boot
 
+// The patch's "VERSION".
+struct PatchVersionInfo {
+    char szUnique[129];
+    char szProductVersion[33];
+    int major;
+    int minor;
+    int buildPhase;
+    int buildNumber;
+    int combined;
+    uint64_t cbExtractKiB;
+    uint64_t cbPackageExtractKiB;
+    uint64_t cbIndexDbExtractKiB;
+    uint64_t cbHdPackExtractKiB;
+};

@@ -4,6 +4,7 @@
 // handler script, run as the peer would run them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -513,7 +514,18 @@ void Peer(Root &root, const std::string &branch, const std::string &command) {
     ASSERT_TRUE(patched.Exited(0)) << patched.Describe();
 }
 
-RunResult Handle(Root &root) { return root.Run({"/bin/sh", "/tmp/ha/handle_ais.sh", "/tmp/ha/cmd"}); }
+RunResult Handle(Root &root, const std::string &shell = "/bin/sh") {
+    return root.Run({shell, "/tmp/ha/handle_ais.sh", "/tmp/ha/cmd"});
+}
+
+// The peer's shells that the branches are tried under.
+std::vector<std::string> PeerShells() {
+    std::vector<std::string> shells;
+    for (const char *shell : {"/usr/bin/dash", "/usr/bin/bash"}) {
+        if (::access(shell, X_OK) == 0) shells.push_back(shell);
+    }
+    return shells;
+}
 
 std::string PatchCheckCommand() {
     char head[17];
@@ -588,6 +600,100 @@ TEST(HaPeerBranches, PatchCheckAnswersTheRequester) {
     }
 }
 
+// Another local user plants a link at the size file's name in world-writable
+// /tmp before the branch runs and, where `replant`, again right after every
+// removal of the name (a stand-in for rm does it, so the moment is exact).
+// Root must write nothing through the link, and the check must read the size.
+TEST(HaPeerBranches, PatchSizeNeverWrittenThroughAPlantedName) {
+    enum Kind { Fifo, OthersFile, Folder };
+    const struct {
+        const char *what;
+        Kind kind;
+        bool moveT;    // the peer's mv knows -T
+        bool replant;
+        char result;
+    } cases[] = {
+        {"link to a FIFO that is read", Fifo, true, true, '0'},
+        {"link to another user's file", OthersFile, true, true, '0'},
+        {"link to a folder", Folder, true, true, '0'},
+        {"link to a folder, mv without -T", Folder, false, false, '0'},
+        // Without -T the name is only moved onto while free: planted again
+        // after the removal, the size cannot be put in place and the check
+        // fails rather than run on something else.
+        {"link to a folder planted again, mv without -T", Folder, false, true, '3'},
+    };
+    const char *targets[] = {"/var/planted/fifo", "/home/other/size", "/home/other/folder"};
+    for (const std::string &shell : PeerShells()) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(shell + ": " + c.what);
+            const std::string target = targets[c.kind];
+            Root root;
+            Peer(root, updater::hapeer::PatchCheckBranch(), PatchCheckCommand());
+            root.File(kPatch, std::string(1000, 'p'));
+            root.StandIn("/usr/bren/bin/brenwebapi", Answer(0, R"({"data":{"allow_upgrade":true},"success":true})"));
+            root.StandInScript("/usr/bren/sbin/brenupgrade",
+                               "f=/tmp/server.pat.size\n"
+                               "if [ -p $f ]; then echo FIFO; else cat $f 2>/dev/null || echo unreadable; fi >> /tmp/size.seen\n");
+            root.Directory("/home/other", 0755, 1001, 1001);
+            if (c.kind == Fifo) root.Fifo(target, 0666);
+            if (c.kind == OthersFile) root.File(target, "999999\n", 0644, 1001, 1001);
+            if (c.kind == Folder) root.Directory(target, 0777, 1001, 1001);
+            root.Symlink("/tmp/server.pat.size", target);
+            if (c.replant) {
+                root.StandInScript("/usr/local/bin/rm",
+                                   "/usr/bin/rm \"$@\"; s=$?\n"
+                                   "n=/tmp/server.pat.size\n"
+                                   "[ -e $n ] || [ -L $n ] || /usr/bin/ln -s " + target + " $n\n"
+                                   "exit $s\n");
+            }
+            if (!c.moveT) {
+                root.StandInScript("/usr/local/bin/mv",
+                                   "for a; do case \"$a\" in --) break;; -*T*) echo \"mv: invalid option -- 'T'\" >&2; exit 1;; esac; done\n"
+                                   "exec /usr/bin/mv \"$@\"\n");
+            }
+            // A reader keeps the FIFO open for writers; "END" closes its
+            // record once the handler is done.
+            RunResult r = root.Shell("t=" + target + "\n"
+                                     "if [ -p $t ]; then\n"
+                                     "    ( while :; do cat $t >> /tmp/fifo.got; done ) >/dev/null 2>&1 &\n"
+                                     "    reader=$!\n"
+                                     "fi\n" +
+                                     shell + " /tmp/ha/handle_ais.sh /tmp/ha/cmd\n"
+                                     "if [ -p $t ]; then\n"
+                                     "    echo END > $t\n"
+                                     "    until grep -q END /tmp/fifo.got 2>/dev/null; do :; done\n"
+                                     "    kill $reader\n"
+                                     "fi\n");
+            ASSERT_TRUE(r.Exited(0)) << r.Describe();
+            const std::string log = root.TryReadFile("/tmp/handler.log").value_or("");
+            EXPECT_EQ(root.ReadFile("/tmp/response.copy"), std::string("P_CHKRES\n4242\n") + c.result) << log;
+            if (c.result == '0') {
+                EXPECT_EQ(root.TryReadFile("/tmp/size.seen").value_or(""), "500\n") << log;
+            } else {
+                EXPECT_TRUE(root.Calls("/usr/bren/sbin/brenupgrade").empty()) << "no check on a size not in place";
+            }
+            switch (c.kind) {
+            case Fifo:
+                EXPECT_EQ(root.ReadFile("/tmp/fifo.got"), "END\n");
+                break;
+            case OthersFile: {
+                EXPECT_EQ(root.ReadFile(target), "999999\n");
+                const auto st = root.Lstat(target);
+                ASSERT_TRUE(st);
+                EXPECT_EQ(st->st_uid, 1001u);
+                break;
+            }
+            case Folder:
+                EXPECT_TRUE(root.List(target).empty());
+                break;
+            }
+            // No temporary file is left beside the name.
+            for (const auto &name : root.List("/tmp")) EXPECT_EQ(name.find("server.pat.size."), std::string::npos) << name;
+            for (const auto &name : root.List("/tmp/ha")) EXPECT_EQ(name.find(".ha.patch.check."), std::string::npos);
+        }
+    }
+}
+
 TEST(HaPeerBranches, PassiveStartByPackageVersion) {
     const struct {
         const char *what;
@@ -626,6 +732,54 @@ TEST(HaPeerBranches, PassiveStartByPackageVersion) {
         const std::string log = root.ReadFile("/tmp/handler.log");
         EXPECT_EQ(log.find("error: fail to brenupgrade --patch /run//user@example.com") != std::string::npos,
                   c.upgradeStatus != 0);
+    }
+}
+
+// "/tmp/.ha.conf" lies in world-writable /tmp: its is_hybrid is believed
+// only from root's own regular file of one link that neither group nor
+// others may write.
+TEST(HaPeerBranches, PassiveStartTrustsOnlyRootsOwnHaConf) {
+    const struct {
+        const char *what;
+        void (*plant)(Root &root);
+        const char *patch;  // the patch the upgrade tool is run on
+    } cases[] = {
+        {"root's 0644", [](Root &root) { root.File("/tmp/.ha.conf", "is_hybrid=\"true\"\n"); }, "/run//upd@te_passv.pat"},
+        {"link to root's file",
+         [](Root &root) {
+             root.File("/var/ha.conf", "is_hybrid=\"true\"\n");
+             root.Symlink("/tmp/.ha.conf", "/var/ha.conf");
+         },
+         "/run//user@example.com"},
+        {"another owner", [](Root &root) { root.File("/tmp/.ha.conf", "is_hybrid=\"true\"\n", 0644, 1001, 1001); },
+         "/run//user@example.com"},
+        {"group-writable", [](Root &root) { root.File("/tmp/.ha.conf", "is_hybrid=\"true\"\n", 0664); },
+         "/run//user@example.com"},
+        {"others may write", [](Root &root) { root.File("/tmp/.ha.conf", "is_hybrid=\"true\"\n", 0646); },
+         "/run//user@example.com"},
+        {"two links",
+         [](Root &root) {
+             root.File("/tmp/.ha.conf", "is_hybrid=\"true\"\n");
+             RunResult linked = root.Run({"/bin/ln", "/tmp/.ha.conf", "/tmp/second"});
+             ASSERT_TRUE(linked.Exited(0)) << linked.Describe();
+         },
+         "/run//user@example.com"},
+        {"a folder", [](Root &root) { root.Directory("/tmp/.ha.conf"); }, "/run//user@example.com"},
+    };
+    for (const std::string &shell : PeerShells()) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(shell + ": " + c.what);
+            Root root;
+            Peer(root, updater::hapeer::PassiveStartBranch(), "START   ");
+            root.File(HA_PKG_INFO, "version=\"2.1-0540\"\n");
+            root.StandIn("/usr/bren/sbin/brenupgrade");
+            c.plant(root);
+            RunResult r = Handle(root, shell);
+            ASSERT_TRUE(r.Exited(0)) << r.Describe();
+            const auto upgrades = root.Calls("/usr/bren/sbin/brenupgrade");
+            ASSERT_EQ(upgrades.size(), 1u) << root.TryReadFile("/tmp/handler.log").value_or("");
+            EXPECT_EQ(upgrades[0].args, (Args{"--patch", c.patch}));
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "updater.h"
+
 // The installed release ("/etc.defaults/VERSION" and "breninfo.conf" under
 // a root directory).
 struct SysVersionInfo {
@@ -14,21 +16,6 @@ struct SysVersionInfo {
     char szProductVersion[33];
     char szUnique[129];
     char szOsName[9];
-};
-
-// The patch's "VERSION".
-struct PatchVersionInfo {
-    char szUnique[129];
-    char szProductVersion[33];
-    int major;
-    int minor;
-    int buildPhase;
-    int buildNumber;
-    int combined;
-    uint64_t cbExtractKiB;
-    uint64_t cbPackageExtractKiB;
-    uint64_t cbIndexDbExtractKiB;
-    uint64_t cbHdPackExtractKiB;
 };
 
 // Codes the analysis hands to main as the exit status.

@@ -73,15 +73,27 @@ constexpr const char kPatchCheckBody[] = R"SH("P_CHKREQ")
         req_pid=$(head -c 16 "$cmd_file" | tail -c 8 | tr -d ' ')
         patch=$(tail -c +17 "$cmd_file" | head -c 496 | tr -d '\000')
         resp="/tmp/ha/.ha.patch.check.$$"
-        rm -f "$resp"
-        (set -C; printf 'P_CHKRES\n%s\n' "$req_pid" > "$resp")
-        size=$(wc -c < "$patch" 2>/dev/null)
-        size=${size:-0}
-        if [ "$(/usr/bren/bin/brengetkeyvalue /etc.defaults/VERSION productversion)" != "6.2.2" ]; then
-            size=$((size / 2))
-        fi
-        rm -f /tmp/server.pat.size
-        (set -C; echo "$size" > /tmp/server.pat.size)
+        # put_file NAME FORMAT ARG...: NAME holds the printf text, or 1.
+        # Another user may plant a link, FIFO or folder at a name in /tmp at
+        # any moment, so the text goes into a fresh file beside it that is
+        # then renamed onto the name, which replaces a link and never writes
+        # through it.  A mv without -T would move the file into a folder at
+        # the name: there it moves only onto a name just found free, and the
+        # name must be a regular file and no link afterwards.
+        put_file() {
+            put_name="$1"
+            shift
+            put_tmp=$(mktemp "$put_name.XXXXXX") || return 1
+            if printf "$@" > "$put_tmp" && chmod 644 "$put_tmp" &&
+                { mv -fT -- "$put_tmp" "$put_name" 2>/dev/null ||
+                    { rm -f -- "$put_name"; [ ! -e "$put_name" ] && [ ! -L "$put_name" ] &&
+                        mv -f -- "$put_tmp" "$put_name"; }; } &&
+                [ -f "$put_name" ] && [ ! -L "$put_name" ]; then
+                return 0
+            fi
+            rm -f -- "$put_tmp"
+            return 1
+        }
         hook_check_pat() {
             reply=$(/usr/bren/bin/brenwebapi --exec api=BREN.Core.Upgrade method=status 2>/dev/null)
             allow=$(printf '%s' "$reply" | jq -r .data.allow_upgrade 2>/dev/null)
@@ -102,16 +114,28 @@ constexpr const char kPatchCheckBody[] = R"SH("P_CHKREQ")
             fi
             return 0
         }
-        hook_check_pat "$patch"
-        ret=$?
-        if [ $ret -ne 0 ]; then
-            log "move patch and try again"
-            moved="/run/$patch"
-            /bin/mkdir -p "$(dirname -- "$moved")"
-            /bin/mv -f -- "$patch" "$moved"
-            patch="$moved"
+        put_file "$resp" 'P_CHKRES\n%s\n' "$req_pid"
+        size=$(wc -c < "$patch" 2>/dev/null)
+        size=${size:-0}
+        if [ "$(/usr/bren/bin/brengetkeyvalue /etc.defaults/VERSION productversion)" != "6.2.2" ]; then
+            size=$((size / 2))
+        fi
+        # The check reads the size from this name: without it in place the
+        # check would read whatever was planted there, so it counts as failed.
+        if put_file /tmp/server.pat.size '%s\n' "$size"; then
             hook_check_pat "$patch"
             ret=$?
+            if [ $ret -ne 0 ]; then
+                log "move patch and try again"
+                moved="/run/$patch"
+                /bin/mkdir -p "$(dirname -- "$moved")"
+                /bin/mv -f -- "$patch" "$moved"
+                patch="$moved"
+                hook_check_pat "$patch"
+                ret=$?
+            fi
+        else
+            ret=3
         fi
         rm -f /tmp/server.pat.size
         if [ $ret -ne 0 ]; then
@@ -119,8 +143,9 @@ constexpr const char kPatchCheckBody[] = R"SH("P_CHKREQ")
             brenha_log notice "$(/bin/df -h)"
             rm -f -- "$patch"
         fi
-        printf '%s' "$ret" >> "$resp"
-        crm_node --node="$REMOTE_HOST" --mesg="-fIlE-:$resp"
+        if put_file "$resp" 'P_CHKRES\n%s\n%s' "$req_pid" "$ret"; then
+            crm_node --node="$REMOTE_HOST" --mesg="-fIlE-:$resp"
+        fi
         rm -f -- "$resp" "$cmd_file"
     }&
     ;;)SH";
@@ -138,7 +163,20 @@ constexpr const char kPassiveStartBody[] = R"SH("START   ")
             log "upgrade passive by modified ais"
             rm -f /var/lib/ha/ha.upg
             /usr/bren/bin/brensetkeyvalue /var/lib/ha/ha.upg role passive
-            if [ "$(/usr/bren/bin/brengetkeyvalue /tmp/.ha.conf is_hybrid)" = "true" ]; then
+            # The HA cache lies in world-writable /tmp: it is believed only as
+            # root's own regular file of one link that neither group nor
+            # others may write, and such a file nobody else can swap there.
+            # ls -ln is POSIX and in every minimal toolset, where stat -c or
+            # find -perm / may be missing; its fields are the type and modes,
+            # the link count and the owner's id.
+            ha_conf_trusted() (
+                set -f
+                set -- $(ls -ldn /tmp/.ha.conf 2>/dev/null)
+                case "$1" in -????-??-*) ;; *) exit 1;; esac
+                [ "$2" = 1 ] && [ "$3" = 0 ]
+            )
+            if ha_conf_trusted &&
+                [ "$(/usr/bren/bin/brengetkeyvalue /tmp/.ha.conf is_hybrid)" = "true" ]; then
                 patch="/upd@te_passv.pat"
             else
                 patch="/user@example.com"

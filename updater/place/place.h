@@ -1,7 +1,7 @@
 // Placement of the new release on the target volume.
 #pragma once
 
-#include "analysis/analysis.h"
+#include "updater.h"
 
 #define ROOT_MOUNT_POINT "/tmpRoot"
 
