@@ -229,10 +229,11 @@ TEST(ConfKeys, PlantedMarkerLinkIsNotFollowed) {
 TEST(ConfKeys, SerialSetupAndBanner) {
     EXPECT_EQ(BLIBCSerialSetup(-1), -1);
     // Not a terminal: the attribute calls fail and are ignored.
-    FILE *fp = std::tmpfile();
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(BLIBCSerialSetup(fileno(fp)), 0);
-    std::fclose(fp);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_EQ(BLIBCSerialSetup(fds[1]), 0);
+    close(fds[0]);
+    close(fds[1]);
 
     testing::internal::CaptureStdout();
     BLIBCBuildDatePrint();

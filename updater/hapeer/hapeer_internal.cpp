@@ -230,6 +230,10 @@ bool PackageInstalled() {
 
 bool ActiveNode() { return HAIsRunning() == 1 && HAIsRoleActive() == 1; }
 
+namespace {
+
+// The first word (at most cbMax characters) of what `tool arg` prints;
+// false for none.
 bool ToolWord(const char *szTool, const char *szArg, size_t cbMax, std::string *pOut) {
     return ToolRead(szTool, szArg, [&](FILE *fp) {
         std::vector<char> buf(cbMax + 1, '\0');
@@ -239,6 +243,8 @@ bool ToolWord(const char *szTool, const char *szArg, size_t cbMax, std::string *
         return true;
     });
 }
+
+}  // namespace
 
 bool ToolLine(const char *szTool, const char *szArg, size_t cbMax, std::string *pOut) {
     return ToolRead(szTool, szArg, [&](FILE *fp) {
@@ -296,6 +302,9 @@ bool HandlerPush(const Layout &layout, const Peer &peer) {
     return true;
 }
 
+namespace {
+
+// "/anchor/i" followed by body, in GNU sed's one-line form.
 std::string SedInsert(const char *szAnchor, const char *szBody) {
     // In sed's inserted text a backslash escapes the next character and
     // "\n" ends a line.
@@ -307,6 +316,8 @@ std::string SedInsert(const char *szAnchor, const char *szBody) {
     }
     return expr;
 }
+
+}  // namespace
 
 std::string PatchCheckBranch() { return SedInsert("\"P_CHKREQ\")", kPatchCheckBody); }
 std::string PassiveStartBranch() { return SedInsert("\"START   \")", kPassiveStartBody); }

@@ -42,12 +42,9 @@ bool HandlerPush(const Layout &layout, const Peer &peer);
 std::string PatchCheckBranch();
 std::string PassiveStartBranch();
 std::string UpgradePrepareBranch();
-// "/anchor/i" followed by body, in GNU sed's one-line form.
-std::string SedInsert(const char *szAnchor, const char *szBody);
 
-// First word (at most cbMax characters) or first line (at most cbMax
-// bytes, with its line end) of what `tool arg` prints; false for none.
-bool ToolWord(const char *szTool, const char *szArg, size_t cbMax, std::string *pOut);
+// The first line (at most cbMax bytes, with its line end) of what
+// `tool arg` prints; false for none.
 bool ToolLine(const char *szTool, const char *szArg, size_t cbMax, std::string *pOut);
 
 // The whole text of a JSON reply parsed: true when it is an object whose
