@@ -2,6 +2,7 @@
 // failing hard or soft row ends the walk, how an action's result crosses
 // the process boundary, and the stream reader the HA hooks share.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -160,11 +161,17 @@ TEST(HookTable, TheTablesOfTheUpgrade) {
     EXPECT_EQ(g_rgPostHooks[1].action, nullptr);
 }
 
+// A stream over an anonymous memory file: nothing of the host's /tmp.
+static FILE *MemoryFile() {
+    const int fd = memfd_create("hook-output", 0);
+    return fd < 0 ? nullptr : fdopen(fd, "w+");
+}
+
 TEST(ProcessOutputRead, ReadsWholeStreamsAcrossTheGrowthSteps) {
     for (size_t size : {0ul, 1ul, 1023ul, 1024ul, 1025ul, 2048ul, 5000ul}) {
         std::string data(size, '\0');
         for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>('a' + i % 26);
-        FILE *fp = std::tmpfile();
+        FILE *fp = MemoryFile();
         ASSERT_NE(fp, nullptr);
         ASSERT_EQ(std::fwrite(data.data(), 1, size, fp), size);
         std::rewind(fp);
@@ -180,7 +187,7 @@ TEST(ProcessOutputRead, ReadsWholeStreamsAcrossTheGrowthSteps) {
 TEST(ProcessOutputRead, RefusesBadArgumentsAndReadErrors) {
     char *buf = nullptr;
     EXPECT_EQ(ProcessOutputRead(nullptr, &buf), 0);
-    FILE *fp = std::tmpfile();
+    FILE *fp = MemoryFile();
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(ProcessOutputRead(fp, nullptr), 0);
     char held[] = "x";
