@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bren::sandbox {
@@ -194,11 +195,109 @@ std::string TreePath(const std::string &hostPath);
 bool ExpectInnerPassed(const RunResult &inner);
 bool InnerSkipped(const RunResult &inner);
 
-inline void Setup(Root &) {}
-template <typename F>
-void Setup(Root &root, F &&setup)
-{
-    setup(root);
+// The host side of SANDBOX_TEST.  A setup step takes (Root &) or
+// (Root &, RunOptions &); an after step takes (const RunResult &, Root &)
+// and runs once the inner half has passed; with Cases, each row of a table
+// gets a fresh root and the steps take the row as their last argument.
+struct Outer {
+    bool skipped = false;
+    std::string why;
+};
+
+template <typename Table, typename SetupStep, typename AfterStep>
+struct CaseSteps {
+    const Table &table;
+    SetupStep setup;
+    AfterStep after;
+};
+
+// Every row of table in a root of its own: setup(root, options, row) before
+// the inner half runs, after(run, root, row) once it passed.
+template <typename Table, typename SetupStep, typename AfterStep>
+CaseSteps<Table, SetupStep, AfterStep> Cases(const Table &table, SetupStep setup, AfterStep after) {
+    return {table, std::move(setup), std::move(after)};
+}
+
+namespace detail {
+
+struct NoStep {};
+
+template <typename SetupStep>
+void RunSetup(SetupStep &setup, Root &root, RunOptions &options) {
+    if constexpr (std::is_invocable_v<SetupStep &, Root &, RunOptions &>) {
+        setup(root, options);
+    } else if constexpr (std::is_invocable_v<SetupStep &, Root &>) {
+        setup(root);
+    }
+}
+
+template <typename Row>
+std::string RowName(const Row &row, size_t index) {
+    if constexpr (requires { std::string(row.szName); }) {
+        if (row.szName) return row.szName;
+    } else if constexpr (requires { std::string(row.name); }) {
+        return row.name;
+    }
+    return "row " + std::to_string(index);
+}
+
+// One root, one inner run.  false when the test was skipped (by the setup
+// or inside).
+template <typename SetupStep, typename AfterStep>
+bool RunOnce(SetupStep &setup, AfterStep &after, Outer *pOuter) {
+    Root root;
+    RunOptions options;
+    RunSetup(setup, root, options);
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) {
+        pOuter->skipped = ::testing::Test::IsSkipped();
+        return false;
+    }
+    const RunResult run = root.RunSelf(options);
+    if (InnerSkipped(run)) {
+        pOuter->skipped = true;
+        pOuter->why = run.stdoutText;
+        return false;
+    }
+    if (!ExpectInnerPassed(run)) return true;
+    if constexpr (!std::is_same_v<AfterStep, NoStep>) after(run, root);
+    return true;
+}
+
+}  // namespace detail
+
+inline Outer Drive() {
+    Outer outer;
+    detail::NoStep none;
+    detail::RunOnce(none, none, &outer);
+    return outer;
+}
+
+template <typename SetupStep>
+Outer Drive(SetupStep setup) {
+    Outer outer;
+    detail::NoStep none;
+    detail::RunOnce(setup, none, &outer);
+    return outer;
+}
+
+template <typename SetupStep, typename AfterStep>
+Outer Drive(SetupStep setup, AfterStep after) {
+    Outer outer;
+    detail::RunOnce(setup, after, &outer);
+    return outer;
+}
+
+template <typename Table, typename SetupStep, typename AfterStep>
+Outer Drive(CaseSteps<Table, SetupStep, AfterStep> steps) {
+    Outer outer;
+    size_t index = 0;
+    for (const auto &row : steps.table) {
+        SCOPED_TRACE(detail::RowName(row, index++));
+        auto setup = [&](Root &root, RunOptions &options) { steps.setup(root, options, row); };
+        auto after = [&](const RunResult &run, Root &root) { steps.after(run, root, row); };
+        if (!detail::RunOnce(setup, after, &outer)) break;
+    }
+    return outer;
 }
 
 }  // namespace bren::sandbox
@@ -213,21 +312,23 @@ inline const std::string kUpdater = TreePath(UPDATER_BINARY);
 //     SANDBOX_TEST(Suite, Name, [](bren::sandbox::Root &root) { root.File("/etc/x", "y\n"); }) {
 //         EXPECT_EQ(ReadX(), "y");   // runs inside; its failures fail the test
 //     }
-// The outer half builds the root with the optional setup callable, re-runs
-// this binary inside it for this test only, and passes when the inner half
-// passed (it is skipped when the inner half skipped).
-#define SANDBOX_TEST(suite, name, ...)                                                               \
-    static void BrenSandboxInner_##suite##_##name();                                                 \
-    TEST(suite, name)                                                                                \
-    {                                                                                                \
-        if (::bren::sandbox::InSandbox()) {                                                          \
-            BrenSandboxInner_##suite##_##name();                                                     \
-            return;                                                                                  \
-        }                                                                                            \
-        ::bren::sandbox::Root brenSandboxRoot;                                                       \
-        ::bren::sandbox::Setup(brenSandboxRoot __VA_OPT__(, ) __VA_ARGS__);                          \
-        const ::bren::sandbox::RunResult brenSandboxRun = brenSandboxRoot.RunSelf();                 \
-        if (::bren::sandbox::InnerSkipped(brenSandboxRun)) GTEST_SKIP() << brenSandboxRun.stdoutText; \
-        ::bren::sandbox::ExpectInnerPassed(brenSandboxRun);                                          \
-    }                                                                                                \
+// The outer half builds the root with the optional setup step, re-runs this
+// binary inside it for this test only, and passes when the inner half passed
+// (it is skipped when the inner half skipped).  A second step runs on the
+// host after a passed inner half, for what only the outside sees (the log
+// records, the root's files afterwards):
+//     SANDBOX_TEST(Suite, Name, setup, [](const RunResult &run, Root &root) { EXPECT_TRUE(run.HasLog("x")); })
+// and bren::sandbox::Cases(table, setup, after) runs the inner half once for
+// every row of a table, each in a fresh root, telling the inner half the row
+// through what setup puts into the RunOptions (an environment entry).
+#define SANDBOX_TEST(suite, name, ...)                                                             \
+    static void BrenSandboxInner_##suite##_##name();                                               \
+    TEST(suite, name) {                                                                            \
+        if (::bren::sandbox::InSandbox()) {                                                        \
+            BrenSandboxInner_##suite##_##name();                                                   \
+            return;                                                                                \
+        }                                                                                          \
+        const ::bren::sandbox::Outer brenSandboxOuter = ::bren::sandbox::Drive(__VA_ARGS__);       \
+        if (brenSandboxOuter.skipped && !::testing::Test::IsSkipped()) GTEST_SKIP() << brenSandboxOuter.why; \
+    }                                                                                              \
     static void BrenSandboxInner_##suite##_##name()

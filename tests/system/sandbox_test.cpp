@@ -314,6 +314,45 @@ SANDBOX_TEST(SandboxSelfExec, BodyRunsInsideTheRoot, [](Root &root) {
         EXPECT_NE(e.path().filename().string().rfind("volume", 0), 0u) << e.path();
 }
 
+// Each row runs in a root of its own: the row reaches the inner half through
+// the environment, and the after step reads the log and the files it left.
+// Written out by hand (not as a SANDBOX_TEST) to see every after step.
+struct SelfExecRow {
+    const char *szName;
+    const char *szWord;
+};
+const SelfExecRow kSelfExecRows[] = {{"first", "alpha"}, {"second", "beta"}};
+
+TEST(SandboxSelfExec, EveryRowInAFreshRootAndTheAfterStepSeesItsRun) {
+    if (InSandbox()) {
+        const char *szWord = std::getenv("ROW_WORD");
+        ASSERT_NE(szWord, nullptr);
+        std::ifstream in("/etc/row");
+        std::string fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(fixture, szWord);
+        EXPECT_FALSE(std::filesystem::exists("/tmp/left")) << "a row sees nothing of the row before";
+        std::ofstream("/tmp/left") << szWord;
+        openlog("selfexec", 0, LOG_USER);
+        syslog(LOG_ERR, "inner saw %s", szWord);
+        closelog();
+        return;
+    }
+    std::vector<std::string> seen;
+    const bren::sandbox::Outer outer = bren::sandbox::Drive(bren::sandbox::Cases(
+        kSelfExecRows,
+        [](Root &root, RunOptions &options, const SelfExecRow &row) {
+            root.File("/etc/row", row.szWord);
+            options.env["ROW_WORD"] = row.szWord;
+        },
+        [&](const RunResult &run, Root &root, const SelfExecRow &row) {
+            EXPECT_TRUE(run.HasLog(std::string("inner saw ") + row.szWord)) << run.Describe();
+            EXPECT_EQ(root.ReadFile("/tmp/left"), row.szWord);
+            seen.push_back(row.szName);
+        }));
+    EXPECT_FALSE(outer.skipped);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+}
+
 // Only ever run as the inner half of InnerFailureFailsTheOuterTest.
 TEST(SandboxSelfExec, DISABLED_DeliberatelyFailingInner)
 {

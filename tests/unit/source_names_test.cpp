@@ -44,6 +44,8 @@
 #include "hw/smartctl.h"
 #include "hw/system.h"
 #include "keyvault/keyvault.h"
+#include "precheck/precheck.h"
+#include "precheck/precheck_internal.h"
 #include "sandbox.h"
 
 using namespace bren::sandbox;
@@ -317,6 +319,11 @@ const std::vector<Case> &Cases() {
          }},
         {"updater_hook_pre_lib", [] { UpdateBrenPKIVaultKey(); }, "UpdateBrenPKIVaultKey fail"},
         {"updater_hook_post_lib", [] { VmUpgradePrepareRollback(); }, "Failed to rollback upgrade prepare"},
+        // pre-upgrade check: its lines carry one name, its helper FileMove its own
+        {"updater_util", [] { UpgradeSoftCheck(nullptr, nullptr); }, "Bad parameters."},
+        {"updater_util", [] { updater::precheck::TextGet("/nowhere/strings", "key", 512); }, "Failed to find key",
+         false},
+        {"file_move", [] { FileMove("/nowhere/a", "/nowhere/b"); }, "mv /nowhere/a /nowhere/b failed", false},
         // expansion units
         {"ebox/ebox_3xxx_wait",
          [] {

@@ -13,7 +13,7 @@ namespace updater::precheck {
 std::string TextGet(const char *szStrings, const char *szKey, size_t cbText) {
     std::vector<char> buf(cbText, '\0');
     if (BLIBCFileGetKeyValue(szStrings, szKey, buf.data(), static_cast<int>(cbText), 0) <= 0) {
-        PRECHECK_LOG("Failed to find key " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to find key " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
         return std::string();
     }
     return std::string(buf.data());
@@ -21,7 +21,7 @@ std::string TextGet(const char *szStrings, const char *szKey, size_t cbText) {
 
 void ResultSet(const char *szKey, const char *szValue) {
     if (BLIBCFileSetKeyValue(kResultFile, szKey, szValue, nullptr) < 0) {
-        PRECHECK_LOG("Failed to set key value " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to set key value " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
     }
 }
 

@@ -1,18 +1,12 @@
 // Shared internals of the pre-upgrade check and its soft check.
 #pragma once
 
-#include <syslog.h>
-
 #include "core/error.h"
 #include "core/log.h"
 
 #include <cstddef>
 #include <initializer_list>
 #include <string>
-
-// The web interface reads the check's log lines under this source name.
-#define PRECHECK_LOG(fmt, ...) \
-    syslog(LOG_ERR, "%s:%d " fmt, "updater_util", __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 
 namespace updater::precheck {
 

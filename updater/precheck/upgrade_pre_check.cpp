@@ -55,10 +55,10 @@ int VmCheck(const char *szStrings) {
     const int result = CCCUpgradePreHardCheck();
     if (result == 1 || result == 2) {
         Block(TextGet(szStrings, "vmm_incompatible_upgrade_suggest", 8192));
-        PRECHECK_LOG("vmm related check fail %d.", result);
+        BLOG_ERR("vmm related check fail %d.", result);
         return kBlocked;
     }
-    if (result != 0) PRECHECK_LOG("Unknown error %d when precheck", result);
+    if (result != 0) BLOG_ERR("Unknown error %d when precheck", result);
     return kPass;
 }
 
@@ -74,15 +74,15 @@ int MinimumReleaseCheck(const char *szStrings) {
     SysVersionInfo sys{};
     int err = 0;
     if (SysVersionRead("/", &sys, &err) != 0) {
-        PRECHECK_LOG("Failed to get system info, errorNum = %d", err);
-        PRECHECK_LOG("Failed to parse version to update");
+        BLOG_ERR("Failed to get system info, errorNum = %d", err);
+        BLOG_ERR("Failed to parse version to update");
         return kBlocked;
     }
     if (sys.buildNumber > kMinDirectBuild) return kPass;
-    PRECHECK_LOG("orgVKSVersion=%d", sys.combined);
+    BLOG_ERR("orgVKSVersion=%d", sys.combined);
     const std::string release = Cut(std::string(sys.szOsName) + " " + ReleaseToName(sys), 128);
     Block(TemplateFill(TextGet(szStrings, "not_enough_version", 512), {release.c_str()}, 8192));
-    PRECHECK_LOG("Version not enough");
+    BLOG_ERR("Version not enough");
     return kBlocked;
 }
 
@@ -90,19 +90,19 @@ int EBoxCheck(const char *szStrings) {
     BRENEBoxHostInfo *pList = nullptr;
     bren::ScopeExit freeList([&] { BRENEBoxInfoListFree(pList); });
     if (BRENEBoxInfoEnum(&pList) < 0) {
-        PRECHECK_LOG("failed to enum EBox info");
+        BLOG_ERR("failed to enum EBox info");
         return kPass;
     }
     for (BRENEBoxHostInfo *p = pList; p; p = p->pNext) {
         char szUnique[32] = "";
         // An empty model is a model too: no model file names it, so it blocks.
         if (BRENEBoxHostInfoDeviceUniqueGet(&p->handle, szUnique, sizeof szUnique) != 1) {
-            PRECHECK_LOG("failed to get EBox Name");
+            BLOG_ERR("failed to get EBox Name");
             continue;
         }
         if (BRENEBoxIsCompatible(szUnique) < 0) {
             Block(TemplateFill(TextGet(szStrings, "incompatible_eunit", 512), {szUnique}, 8192));
-            PRECHECK_LOG("Failed to upgrade because of incompatible Eunit.");
+            BLOG_ERR("Failed to upgrade because of incompatible Eunit.");
             return kBlocked;
         }
     }
@@ -130,15 +130,15 @@ int LunSpaceCheck(const char *szStrings) {
         for (const char *szConf : {"/@iSCSITrg/iscsi_lun.conf", "/@iSCSI/LUN/iscsi_lun.conf"}) {
             const int found = HasLunSections(std::string(v->szMountPoint) + szConf);
             if (found < 0) {
-                PRECHECK_LOG("Failed to allocate memory for list. " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
-                PRECHECK_LOG("Failed to pass free volume space hard check for iSCSI LUN updater.");
+                BLOG_ERR("Failed to allocate memory for list. " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
+                BLOG_ERR("Failed to pass free volume space hard check for iSCSI LUN updater.");
                 return kBlocked;
             }
             if (found == 0) continue;
-            PRECHECK_LOG("Out of free space for iSCSI LUN updater. root path: %s", v->szMountPoint);
+            BLOG_ERR("Out of free space for iSCSI LUN updater. root path: %s", v->szMountPoint);
             const std::string mount = Cut(v->szMountPoint, 32);
             Block(Cut(TextGet(szStrings, "full_volume_desc", 512) + "<br>[" + mount + "]", 512));
-            PRECHECK_LOG("Failed to pass free volume space hard check for iSCSI LUN updater.");
+            BLOG_ERR("Failed to pass free volume space hard check for iSCSI LUN updater.");
             return kBlocked;
         }
     }
@@ -150,13 +150,13 @@ int LdapCheck(const char *szStrings) {
     SysVersionInfo sys{};
     int err = 0;
     if (SysVersionRead("/", &sys, &err) != 0) {
-        PRECHECK_LOG("Failed to get system info, errorNum = %d", err);
-        PRECHECK_LOG("Failed to check ldap server enable state.");
+        BLOG_ERR("Failed to get system info, errorNum = %d", err);
+        BLOG_ERR("Failed to check ldap server enable state.");
         return kBlocked;
     }
     if (sys.buildNumber > kLdapFixedBuild || !BRENServiceIsEnabled("ldap-server")) return kPass;
     Block(Cut(TextGet(szStrings, "ldap_with_bha_desc", 512) + "<br>", 512));
-    PRECHECK_LOG("Failed to check ldap server enable state.");
+    BLOG_ERR("Failed to check ldap server enable state.");
     return kBlocked;
 }
 
@@ -171,14 +171,14 @@ int ConflictPackageCheck(const char *szStrings) {
     list = Cut(list, 512);
     if (list.empty()) return kPass;
     Block(TemplateFill(TextGet(szStrings, "not_supported_pkg_for_bha", 512), {list.c_str()}, 512));
-    PRECHECK_LOG("Failed to check if any conflict pkg exists.");
+    BLOG_ERR("Failed to check if any conflict pkg exists.");
     return kBlocked;
 }
 
 int ReplicationCheck(const char *szStrings) {
     if (!BLIBCConfSystemDRRunning() || Exists("/tmp/.skip_dr_upgrade_check")) return kPass;
     Block(Cut(TextGet(szStrings, "block_new_vks_dr_desc", 512) + "<br>", 512));
-    PRECHECK_LOG("Failed to upgrade due to some reason in T7VX.");
+    BLOG_ERR("Failed to upgrade due to some reason in T7VX.");
     return kBlocked;
 }
 
@@ -187,12 +187,12 @@ int ContainerEditionCheck(const char *szStrings) {
     if (!BLIBCFileIsRegular(kTool)) return kPass;
     if (BLIBCExec(kTool, "--check-dvks-exist", nullptr, nullptr, nullptr) != 0) return kPass;
     Block(TextGet(szStrings, "VKS7_not_support_dvks", 1024));
-    PRECHECK_LOG("Failed to upgrade because DVKS exists.");
+    BLOG_ERR("Failed to upgrade because DVKS exists.");
     return kBlocked;
 }
 
 int VersionParseFailed() {
-    PRECHECK_LOG("Failed to parse version to update");
+    BLOG_ERR("Failed to parse version to update");
     return kBlocked;
 }
 
@@ -201,22 +201,22 @@ int VersionParseFailed() {
 int ReelHallBuildIsNew(const char *szInfo) {
     char szVersion[32] = "";
     if (BLIBCFileGetKeyValue(szInfo, "version", szVersion, sizeof szVersion, 0) <= 0) {
-        PRECHECK_LOG("Failed to get ReelHall's version " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to get ReelHall's version " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
         return -1;
     }
     SzList *pList = BLIBCSzListAlloc(32);
     if (!pList) {
-        PRECHECK_LOG("Failed to allocate memory " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to allocate memory " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
         return -1;
     }
     bren::ScopeExit freeList([&] { BLIBCSzListFree(pList); });
     const int count = BLIBCStrTok(szVersion, "-", &pList);
     if (count < 0) {
-        PRECHECK_LOG("Failed to get ReelHall token from %s. " BLIBC_ERR_FMT, szVersion, BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to get ReelHall token from %s. " BLIBC_ERR_FMT, szVersion, BLIBC_ERR_ARGS);
         return -1;
     }
     if (count == 0) {
-        PRECHECK_LOG("Failed to get ReelHall version from %s", szVersion);
+        BLOG_ERR("Failed to get ReelHall version from %s", szVersion);
         return -1;
     }
     const char *szBuild = BLIBCSzListGet(pList, 1);
@@ -226,7 +226,7 @@ int ReelHallBuildIsNew(const char *szInfo) {
 int VideoPackageCheck(const char *szStrings) {
     static const char kInfo[] = "/var/packages/ReelHall/INFO";
     if (::access(kInfo, F_OK) != 0) {
-        PRECHECK_LOG("ReelHall INFO access failed");
+        BLOG_ERR("ReelHall INFO access failed");
         return kPass;
     }
     const int isNew = ReelHallBuildIsNew(kInfo);
@@ -234,9 +234,9 @@ int VideoPackageCheck(const char *szStrings) {
     if (isNew == 1) return kPass;
     SysVersionInfo sys{};
     int err = 0;
-    if (SysVersionRead("/", &sys, &err) != 0) PRECHECK_LOG("Failed to get system info, errorNum = %d. ", err);
+    if (SysVersionRead("/", &sys, &err) != 0) BLOG_ERR("Failed to get system info, errorNum = %d. ", err);
     Block(TemplateFill(TextGet(szStrings, "update_to_new_reelhall", 512), {sys.szOsName, sys.szOsName}, 1024));
-    PRECHECK_LOG("Version not enough: ReelHall");
+    BLOG_ERR("Version not enough: ReelHall");
     return kBlocked;
 }
 
@@ -244,11 +244,11 @@ int SoftCheck(const char *szStrings) {
     char szReason[8192] = "";
     const int result = UpgradeSoftCheck(szStrings, szReason);
     if (result < 0) {
-        PRECHECK_LOG("soft check failed");
+        BLOG_ERR("soft check failed");
         return kBlocked;
     }
     if (result > 0) {
-        PRECHECK_LOG("Inform user or block update flow");
+        BLOG_ERR("Inform user or block update flow");
         return kBlocked;
     }
     return 0;
@@ -261,13 +261,13 @@ int Run() {
     try {
         strings = updater::precheck::DirName(g_szProgramPath) + "/texts/" + g_szLang + "/strings";
     } catch (const std::bad_alloc &) {
-        PRECHECK_LOG("Failed to strdup, err=%m");
+        BLOG_ERR("Failed to strdup, err=%m");
         return kBlocked;
     }
     strings = Cut(strings, 1024);
     ::unlink(updater::precheck::kResultFile);
     if (!BLIBCFileIsRegular(strings.c_str())) {
-        PRECHECK_LOG("Failed to get strings! %s" BLIBC_ERR_FMT, strings.c_str(), BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to get strings! %s" BLIBC_ERR_FMT, strings.c_str(), BLIBC_ERR_ARGS);
         return kBlocked;
     }
 
@@ -289,7 +289,7 @@ int UpgradePreCheck() {
     try {
         return Run();
     } catch (const std::bad_alloc &) {
-        PRECHECK_LOG("Failed to strdup, err=%m");
+        BLOG_ERR("Failed to strdup, err=%m");
         return kBlocked;
     }
 }

@@ -70,14 +70,14 @@ void PackagesCollect(const PackageRow *rows, SzList **ppList) {
         if (!BLIBCFileIsRegular(enabled.c_str())) continue;
         const std::string item =
             Cut(std::string("<li style=\"list-style-position: inside;\">") + r->szDisplay + "</li>", 1024);
-        if (BLIBCSzListPush(ppList, item.c_str()) < 0) PRECHECK_LOG("Failed to append %s to list", r->szDisplay);
+        if (BLIBCSzListPush(ppList, item.c_str()) < 0) BLOG_ERR("Failed to append %s to list", r->szDisplay);
     }
 }
 
 std::string ListJoin(const SzList *pList, const char *szWhich) {
     char szJoined[2048] = "";
     if (BLIBCSzListDump2Str(pList, "", szJoined, sizeof szJoined) < 0) {
-        PRECHECK_LOG("Failed to dump %s list to string", szWhich);
+        BLOG_ERR("Failed to dump %s list to string", szWhich);
     }
     return szJoined;
 }
@@ -103,7 +103,7 @@ int CheckPackageSizeFullVolume(uint64_t cbPackageKiB) {
     bren::ScopeExit freePaths([&] { BLIBCSzListFree(pPaths); });
     const FS_PATH_FILTER filter{"/volume", FS_PATH_ENUM_RW};
     if (!pPaths || BRENFSPathEnum(&filter, &pPaths) < 0) {
-        PRECHECK_LOG("Failed to enumerate file system path, errno=%d \n", BLIBCErrGet());
+        BLOG_ERR("Failed to enumerate file system path, errno=%d \n", BLIBCErrGet());
     } else {
         int cInternal = 0;
         int cOther = 0;
@@ -124,11 +124,11 @@ int CheckPackageSizeFullVolume(uint64_t cbPackageKiB) {
         if (cInternal == 0) {
             result = 0;
         } else {
-            PRECHECK_LOG("[%s] Find [%d] internal volume, external volume count= [%d]", kName, pPaths->nItem,
-                         cOther);
+            BLOG_ERR("[%s] Find [%d] internal volume, external volume count= [%d]", kName, pPaths->nItem,
+                     cOther);
         }
     }
-    PRECHECK_LOG("%s, err=%d", kName, result);
+    BLOG_ERR("%s, err=%d", kName, result);
     return result;
 }
 
@@ -142,22 +142,22 @@ std::string DeskworkNote(const char *szStrings) {
     if (::access(kInfo, F_OK) != 0) return std::string();
     char szVersion[32] = "";
     if (BLIBCFileGetKeyValue(kInfo, "version", szVersion, sizeof szVersion, 0) <= 0) {
-        PRECHECK_LOG("Failed to get Deskwork version " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to get Deskwork version " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
         return std::string();
     }
     SzList *pList = BLIBCSzListAlloc(32);
     if (!pList) {
-        PRECHECK_LOG("Failed to allocate memory " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to allocate memory " BLIBC_ERR_FMT, BLIBC_ERR_ARGS);
         return std::string();
     }
     bren::ScopeExit freeList([&] { BLIBCSzListFree(pList); });
     const int count = BLIBCStrTok(szVersion, ".", &pList);
     if (count < 0) {
-        PRECHECK_LOG("Failed to get Deskwork token from %s. " BLIBC_ERR_FMT, szVersion, BLIBC_ERR_ARGS);
+        BLOG_ERR("Failed to get Deskwork token from %s. " BLIBC_ERR_FMT, szVersion, BLIBC_ERR_ARGS);
         return std::string();
     }
     if (count == 0) {
-        PRECHECK_LOG("Failed to get Deskwork version from %s", szVersion);
+        BLOG_ERR("Failed to get Deskwork version from %s", szVersion);
         return std::string();
     }
     const long major = std::strtol(BLIBCSzListGet(pList, 0), nullptr, 10);
@@ -171,7 +171,7 @@ std::string VmNote(const char *szStrings) {
     if (!CCCIsRunning()) return std::string();
     const int result = CCCUpgradePreSoftCheck();
     if (result < 0 || result > 1) {
-        PRECHECK_LOG("VMM precheck softcheck error: [%d].", result);
+        BLOG_ERR("VMM precheck softcheck error: [%d].", result);
         return std::string();
     }
     if (result != 1) return std::string();
@@ -181,7 +181,7 @@ std::string VmNote(const char *szStrings) {
 // The version number of a database's ".version" file.
 bool DbVersionRead(const std::string &path, FILE *fp, int *pVersion) {
     if (std::fscanf(fp, "%d", pVersion) != 1) {
-        PRECHECK_LOG("Fail to fscanf from %s", path.c_str());
+        BLOG_ERR("Fail to fscanf from %s", path.c_str());
         return false;
     }
     return true;
@@ -193,12 +193,12 @@ bool DbIsNewer(const std::string &installed, const std::string &fresh) {
     if (::access(installed.c_str(), F_OK) != 0) return true;
     bren::UniqueFile installedFp(std::fopen(installed.c_str(), "r"));
     if (!installedFp) {
-        PRECHECK_LOG("%s not exist", installed.c_str());
+        BLOG_ERR("%s not exist", installed.c_str());
         return false;
     }
     bren::UniqueFile freshFp(std::fopen(fresh.c_str(), "r"));
     if (!freshFp) {
-        PRECHECK_LOG("%s not exist", fresh.c_str());
+        BLOG_ERR("%s not exist", fresh.c_str());
         return false;
     }
     int installedVersion = 0;
@@ -210,7 +210,7 @@ bool DbIsNewer(const std::string &installed, const std::string &fresh) {
 
 void DbInstall(const std::string &fresh, const std::string &installed) {
     if (FileMove(fresh.c_str(), installed.c_str()) != 0) {
-        PRECHECK_LOG("Fail to update %s with %s", installed.c_str(), fresh.c_str());
+        BLOG_ERR("Fail to update %s with %s", installed.c_str(), fresh.c_str());
     }
 }
 
@@ -223,7 +223,7 @@ void DbRefreshFromMatches(const glob_t &matches) {
             const std::string base = match.substr(slash == std::string::npos ? 0 : slash + 1);
             const size_t end = base.find(".version");
             if (end == std::string::npos) {
-                PRECHECK_LOG("Failed to strstr");
+                BLOG_ERR("Failed to strstr");
                 return;
             }
             const std::string name = base.substr(0, end);
@@ -237,7 +237,7 @@ void DbRefreshFromMatches(const glob_t &matches) {
             DbInstall(freshDb, installedDb);
         }
     } catch (const std::bad_alloc &) {
-        PRECHECK_LOG("Failed to strdup, err=%m");
+        BLOG_ERR("Failed to strdup, err=%m");
     }
 }
 
@@ -246,18 +246,18 @@ void DbRefreshFromMatches(const glob_t &matches) {
 bool DbRefresh(const std::string &patchDir) {
     const std::string tar = patchDir + "/DiskCompatibilityDB.tar";
     if (::access(tar.c_str(), F_OK) != 0) {
-        PRECHECK_LOG("%s does not exist", tar.c_str());
+        BLOG_ERR("%s does not exist", tar.c_str());
         return false;
     }
     const int result = BLIBCExec("/bin/tar", "-xf", tar.c_str(), "-C", patchDir.c_str());
     if (result != 0) {
-        PRECHECK_LOG("untar fail: %d", result);
+        BLOG_ERR("untar fail: %d", result);
         return false;
     }
     const std::string pattern = patchDir + "/disk-compatibility/*.version";
     glob_t matches{};
     if (::glob(pattern.c_str(), 0, nullptr, &matches) != 0) {
-        PRECHECK_LOG("fail to glob %s", pattern.c_str());
+        BLOG_ERR("fail to glob %s", pattern.c_str());
         ::globfree(&matches);
         return true;
     }
@@ -269,7 +269,7 @@ bool DbRefresh(const std::string &patchDir) {
 std::string DriveFirmwareNote(const char *szStrings, const PatchVersionInfo &patch) {
     BRENDiskInfoList *pList = nullptr;
     if (BRENDriveBundleBrenDiskEnum(&pList) < 0) {
-        PRECHECK_LOG("Fail to enum Brenmoor drive");
+        BLOG_ERR("Fail to enum Brenmoor drive");
         BRENDiskInfoListFree(pList);
         return std::string();
     }
@@ -297,7 +297,7 @@ int Check(const char *szStrings, char *szReason) {
     lists.pIncompatible = BLIBCSzListAlloc(512);
     lists.pNever = BLIBCSzListAlloc(512);
     if (!lists.pIncompatible || !lists.pNever) {
-        PRECHECK_LOG("Failed to allocate list");
+        BLOG_ERR("Failed to allocate list");
         return -1;
     }
     szReason[0] = '\0';
@@ -310,13 +310,13 @@ int Check(const char *szStrings, char *szReason) {
     try {
         patchDir = PatchDirAbsolute();
     } catch (const std::bad_alloc &) {
-        PRECHECK_LOG("Failed to strdup, err=%m");
+        BLOG_ERR("Failed to strdup, err=%m");
         return -1;
     }
     PatchVersionInfo patch{};
     int err = 0;
     if (PatchVersionRead(patchDir.c_str(), &patch, &err) != 0) {
-        PRECHECK_LOG("Failed to get patch info, errorNum = %d", err);
+        BLOG_ERR("Failed to get patch info, errorNum = %d", err);
         return -1;
     }
 
@@ -340,13 +340,13 @@ int Check(const char *szStrings, char *szReason) {
 
 int UpgradeSoftCheck(const char *szStrings, char *szReason) {
     if (!szStrings || !szReason) {
-        PRECHECK_LOG("Bad parameters.");
+        BLOG_ERR("Bad parameters.");
         return -1;
     }
     try {
         return Check(szStrings, szReason);
     } catch (const std::bad_alloc &) {
-        PRECHECK_LOG("Failed to allocate list");
+        BLOG_ERR("Failed to allocate list");
         return -1;
     }
 }

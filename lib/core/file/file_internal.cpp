@@ -87,6 +87,11 @@ bool FormatIsSafe(const char *szFormat) {
     return conversions == 2;
 }
 
+namespace {
+
+// Anyone may plant a symlink or a FIFO under a name in a world-writable
+// directory such as /tmp; files there are opened without following the
+// name's symlink or blocking, and must be regular files.
 bool InSharedDir(const char *szPath) {
     std::string dir(szPath);
     const size_t slash = dir.rfind('/');
@@ -98,6 +103,8 @@ bool InSharedDir(const char *szPath) {
     struct stat st;
     return ::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWOTH);
 }
+
+}  // namespace
 
 FILE *OpenForRewrite(const char *szPath) {
     if (!InSharedDir(szPath)) return std::fopen(szPath, "r");

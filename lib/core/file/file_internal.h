@@ -55,10 +55,6 @@ int StorePair(const char *szLine, SzList **ppWork, SzHash **ppHash);
 // "%%", so no conversion can read past the two arguments.
 bool FormatIsSafe(const char *szFormat);
 
-// Anyone may plant a symlink or a FIFO under a name in a world-writable
-// directory such as /tmp; files there are opened without following the
-// name's symlink or blocking, and must be regular files.
-bool InSharedDir(const char *szPath);
 // The old file before a rewrite ("r").  nullptr with errno; ENOENT alone
 // means the file does not exist.
 FILE *OpenForRewrite(const char *szPath);

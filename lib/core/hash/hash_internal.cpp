@@ -12,8 +12,9 @@ namespace {
 
 bool IsEmpty(const SzHashSlot &s) { return !s.szKey && !s.szValue; }
 
-}  // namespace
-
+// Slot of a key in a table of nSlot slots: the key's bytes summed as 32-bit
+// little-endian groups (the last one zero-padded), modulo nSlot.  Slot order
+// shows in enumeration and in written files, so it must never change.
 int HashKey(const char *szKey, int nSlot) {
     if (!szKey || nSlot <= 0) return -1;
     const auto *p = reinterpret_cast<const unsigned char *>(szKey);
@@ -26,6 +27,8 @@ int HashKey(const char *szKey, int nSlot) {
     }
     return static_cast<int>(sum % static_cast<uint32_t>(nSlot));
 }
+
+}  // namespace
 
 int Lookup(const SzHash *pHash, const char *szKey) {
     const int start = HashKey(szKey, pHash->nSlot);

@@ -6,11 +6,6 @@ namespace bren::hash {
 
 constexpr int kHeaderSize = 24;
 
-// Slot of a key in a table of nSlot slots: the key's bytes summed as 32-bit
-// little-endian groups (the last one zero-padded), modulo nSlot.  Slot order
-// shows in enumeration and in written files, so it must never change.
-int HashKey(const char *szKey, int nSlot);
-
 // Slot of the live entry with that key, or -1.
 int Lookup(const SzHash *pHash, const char *szKey);
 

@@ -6,7 +6,7 @@
 
 int CCCGetCompatibilityRecord(int *pVernum, int *pCritnum) {
     if (!pVernum || !pCritnum) {
-        CCC_LOG("%s:%d error parameter");
+        BLOG_ERR("error parameter");
         return -1;
     }
     char szVernum[64] = "";
@@ -17,7 +17,7 @@ int CCCGetCompatibilityRecord(int *pVernum, int *pCritnum) {
         BLIBCFileGetKeyValue(CCC_RECORD_OVERRIDE, "critnum_compatible", szCritnum, sizeof szCritnum, 0) > 0) {
         *pVernum = static_cast<int>(std::strtol(szVernum, nullptr, 10));
         *pCritnum = static_cast<int>(std::strtol(szCritnum, nullptr, 10));
-        CCC_LOG("%s:%d use compatibility.record.overwrite.qc %d:%d", *pVernum, *pCritnum);
+        BLOG_ERR("use compatibility.record.overwrite.qc %d:%d", *pVernum, *pCritnum);
         return 0;
     }
     *pVernum = CCC_VERNUM_COMPATIBLE;

@@ -1,12 +1,7 @@
 // Shared steps of the virtual-machine cluster checks.
 #pragma once
 
-#include <syslog.h>
-
-// Every cluster check logs under one source name, "ccc.cpp", whichever file
-// holds it: the format begins with "%s:%d ".
-#define CCC_SOURCE "ccc.cpp"
-#define CCC_LOG(fmt, ...) syslog(LOG_ERR, fmt, CCC_SOURCE, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
+#include "core/log.h"
 
 namespace bren::ccc {
 

@@ -5,8 +5,8 @@
 
 int CCCIsIncompatibleUpgrading() {
     BLIBCPrivilegeState state;
-    BLIBCCriticalSectionEnter(&state, CCC_SOURCE, __LINE__);
+    ENTERCriticalSection(&state);
     const int upgrading = BLIBCFileIsRegular(CCC_INCOMPATIBLE_UPGRADING) == 1 ? 1 : 0;
-    BLIBCCriticalSectionLeave(&state, CCC_SOURCE, __LINE__);
+    LEAVECriticalSection(&state);
     return upgrading;
 }

@@ -7,8 +7,8 @@ int CCCIsRunning() {
     // The package's state folder is root's; a caller running with lowered
     // ids must still see it.
     BLIBCPrivilegeState state;
-    BLIBCCriticalSectionEnter(&state, CCC_SOURCE, __LINE__);
+    ENTERCriticalSection(&state);
     const int running = BLIBCFileCheckKeyValue(CCC_INFO_CONF, "runccc", "yes", 0) == 1 ? 1 : 0;
-    BLIBCCriticalSectionLeave(&state, CCC_SOURCE, __LINE__);
+    LEAVECriticalSection(&state);
     return running;
 }

@@ -11,57 +11,57 @@ int RunPreparer() {
     if (bren::ccc::ToolExists(CCC_PREPARER_SYSTEM)) return bren::ccc::RunTool(CCC_PREPARER_SYSTEM, nullptr);
     if (bren::ccc::ToolExists(CCC_PREPARER_PKG)) return bren::ccc::RunTool(CCC_PREPARER_PKG, nullptr);
     if (bren::ccc::ToolExists(CCC_TOOL)) return bren::ccc::RunTool(CCC_TOOL, "--vks-upgrade-prepare");
-    CCC_LOG("%s:%d Failed to find upgrade prepare binary");
+    BLOG_ERR("Failed to find upgrade prepare binary");
     return -1;
 }
 
 }  // namespace
 
 int CCCUpgradePrepare() {
-    CCC_LOG("%s:%d CCC host upgrade preparing...");
+    BLOG_ERR("CCC host upgrade preparing...");
     int compat = 0;
     switch (bren::ccc::CommonHead(&compat)) {
     case Head::Already:
-        CCC_LOG("%s:%d Cluster is already under incompatible upgrading...");
+        BLOG_ERR("Cluster is already under incompatible upgrading...");
         return 1;
     case Head::Compatible:
-        CCC_LOG("%s:%d New version VKS is compatible with current cluster");
+        BLOG_ERR("New version VKS is compatible with current cluster");
         CCCShutdownGuests();
         return 0;
     case Head::Failure:
-        CCC_LOG("%s:%d Failed to check compatible version");
+        BLOG_ERR("Failed to check compatible version");
         return -1;
     case Head::Incompatible:
         break;
     }
-    CCC_LOG("%s:%d New version VKS is INCOMPATIBLE");
+    BLOG_ERR("New version VKS is INCOMPATIBLE");
     if (bren::ccc::ToolExists(CCC_TOOL)) {
         const int size = bren::ccc::RunTool(CCC_TOOL, "--cluster-size");
         switch (size) {
         case 1:
-            CCC_LOG("%s:%d New version VKS is incompatible but is in single host mode");
+            BLOG_ERR("New version VKS is incompatible but is in single host mode");
             CCCShutdownGuests();
             return 0;
         case 255:
-            CCC_LOG("%s:%d Old package version, skip check cluster size");
+            BLOG_ERR("Old package version, skip check cluster size");
             break;
         case 0:
-            CCC_LOG("%s:%d Failed to check cluster size");
+            BLOG_ERR("Failed to check cluster size");
             return -1;
         default:
-            CCC_LOG("%s:%d Cluster has %d member, need to do upgrade prepare", size);
+            BLOG_ERR("Cluster has %d member, need to do upgrade prepare", size);
             break;
         }
     }
     const int result = RunPreparer();
     if (result < 0) {
-        CCC_LOG("%s:%d CCC upgrade prepare failed");
+        BLOG_ERR("CCC upgrade prepare failed");
         return 4;
     }
     if (result == 0) {
-        CCC_LOG("%s:%d CCC upgrade prepare success");
+        BLOG_ERR("CCC upgrade prepare success");
         return 0;
     }
-    CCC_LOG("%s:%d CCC upgrade prepare result[%d]", result);
+    BLOG_ERR("CCC upgrade prepare result[%d]", result);
     return result;
 }

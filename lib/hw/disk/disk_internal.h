@@ -29,12 +29,6 @@ int ScsiHostDriverIs(const char *szDisk, const char *szDriverLine, const char *s
 }  // namespace bren::disk
 
 namespace bren::disk {
-// The unit name of a disk in an expansion unit, or the machine's model name
-// with modelFallback set; the shared body of the two host locators.
-int LocateHost(const char *szPath, char *szBuf, int cbBuf, int modelFallback);
-}  // namespace bren::disk
-
-namespace bren::disk {
 // An integer override of the disk-status override file: 1 with *pValue, 0
 // when there is none or it is not a decimal number in range, -1.
 int StatusDebugIntGet(const char *szPath, const char *szKey, int32_t *pValue);

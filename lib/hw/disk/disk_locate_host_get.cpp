@@ -6,16 +6,10 @@
 #include "hw/disk.h"
 #include "hw/ebox.h"
 
-int BRENDiskLocateHostGet(const char *szPath, char *szBuf, int32_t cbBuf, int32_t modelFallback) {
-    return bren::disk::LocateHost(szPath, szBuf, cbBuf, modelFallback);
-}
+namespace {
 
-int BRENDiskLocateHostNameGet(const char *szPath, char *szBuf, int32_t cbBuf, int32_t modelFallback) {
-    return bren::disk::LocateHost(szPath, szBuf, cbBuf, modelFallback);
-}
-
-namespace bren::disk {
-
+// The unit name of a disk in an expansion unit, or the machine's model name
+// with modelFallback set; the shared body of the two host locators.
 int LocateHost(const char *szPath, char *szBuf, int cbBuf, int modelFallback) {
     BRENDiskLocation loc;
     if (!szBuf || cbBuf <= 0 || BRENDiskPathParse(szPath, &loc) != 0) {
@@ -23,7 +17,7 @@ int LocateHost(const char *szPath, char *szBuf, int cbBuf, int modelFallback) {
         return -1;
     }
     if (loc.container == BREN_CONTAINER_EBOX) {
-        if (BRENEBoxDiskEboxNameGet(NameAfterDev(szPath), szBuf, cbBuf) < 0) {
+        if (BRENEBoxDiskEboxNameGet(bren::disk::NameAfterDev(szPath), szBuf, cbBuf) < 0) {
             std::snprintf(szBuf, static_cast<size_t>(cbBuf), "%s-%d", "Enclosure", loc.unit);
             BLOG_ERR("Failed to get ebox name of disk: %s", szPath);
         }
@@ -38,4 +32,12 @@ int LocateHost(const char *szPath, char *szBuf, int cbBuf, int modelFallback) {
     return 0;
 }
 
-}  // namespace bren::disk
+}  // namespace
+
+int BRENDiskLocateHostGet(const char *szPath, char *szBuf, int32_t cbBuf, int32_t modelFallback) {
+    return LocateHost(szPath, szBuf, cbBuf, modelFallback);
+}
+
+int BRENDiskLocateHostNameGet(const char *szPath, char *szBuf, int32_t cbBuf, int32_t modelFallback) {
+    return LocateHost(szPath, szBuf, cbBuf, modelFallback);
+}

@@ -72,6 +72,10 @@ int SgIo(int fd, const uint8_t *pCdb, int cbCdb, int dxferDir, void *pData, unsi
     return 0;
 }
 
+namespace {
+
+// ATA string: swap the bytes of every 16-bit word (at most 64 bytes), drop
+// leading and trailing white space.
 void AtaStringDecode(const unsigned char *pSrc, int cbSrc, char *szDst, int cbDst) {
     if (cbDst <= 0) return;
     char tmp[65] = {};
@@ -90,6 +94,8 @@ void AtaStringDecode(const unsigned char *pSrc, int cbSrc, char *szDst, int cbDs
     std::memcpy(szDst, p, len);
     szDst[len] = '\0';
 }
+
+}  // namespace
 
 int AtaIdentifyParse(const unsigned char *pSector, char *szFirm, int cbFirm, char *szSerial, int cbSerial) {
     if (pSector[510] == 0xA5 && BRENSmartChecksumGet(pSector) != 0) return -1;

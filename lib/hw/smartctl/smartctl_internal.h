@@ -27,10 +27,6 @@ void SatCdbBuild(const AtaCmd &cmd, uint8_t cdb[16]);
 // SG_DXFER_*.  0, or -1 when the ioctl or the device reports a failure.
 int SgIo(int fd, const uint8_t *pCdb, int cbCdb, int dxferDir, void *pData, unsigned cbData);
 
-// ATA string: swap the bytes of every 16-bit word (at most 64 bytes), drop
-// leading and trailing white space.
-void AtaStringDecode(const unsigned char *pSrc, int cbSrc, char *szDst, int cbDst);
-
 // Serial (words 10-19) and firmware (words 23-26) of an IDENTIFY sector; -1
 // when the sector carries the checksum signature and its sum is not 0.
 int AtaIdentifyParse(const unsigned char *pSector, char *szFirm, int cbFirm, char *szSerial, int cbSerial);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -50,32 +51,9 @@ struct DirCloser {
     }
 };
 
-// std::unique_ptr spelled once.
+// Owner of a pointer that a library releases with its own free function.
 template <typename T, typename D>
-class Owner {
-public:
-    Owner() = default;
-    explicit Owner(T *p) : p_(p) {}
-    Owner(Owner &&o) noexcept : p_(o.release()) {}
-    Owner &operator=(Owner &&o) noexcept {
-        reset(o.release());
-        return *this;
-    }
-    Owner(const Owner &) = delete;
-    Owner &operator=(const Owner &) = delete;
-    ~Owner() { reset(); }
-
-    T *get() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-    T *release() { return std::exchange(p_, nullptr); }
-    void reset(T *p = nullptr) {
-        if (p_) D()(p_);
-        p_ = p;
-    }
-
-private:
-    T *p_ = nullptr;
-};
+using Owner = std::unique_ptr<T, D>;
 using UniqueFile = Owner<FILE, FileCloser>;
 using UniqueDir = Owner<DIR, DirCloser>;
 
