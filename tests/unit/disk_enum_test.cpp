@@ -528,6 +528,19 @@ SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
+// The rename fails when a folder holds the name: the answer stays 0, the
+// folder is untouched, and the records go with their temporary file.
+SANDBOX_TEST(DiskEnum, CacheWriterLeavesNoTemporaryWhenTheRenameFails, MachineWithTemperatures)
+{
+    ASSERT_EQ(mkdir("/tmp/enumlist_det", 0755), 0);
+    std::ofstream("/tmp/enumlist_det/inner") << "keep\n";
+    EXPECT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
+    EXPECT_NE(access("/tmp/enumlist_det.tmp", F_OK), 0);
+    std::ifstream in("/tmp/enumlist_det/inner");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "keep\n");
+}
+
 // The cache lies in /tmp: a file that someone other than root could have
 // written is no cache, and a record whose name could lead elsewhere than its
 // own device is not taken.

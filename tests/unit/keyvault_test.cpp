@@ -262,6 +262,15 @@ TEST(VaultFile, FlushReplacesTheVaultWhole) {
         other[0] ^= 0x55;
         EXPECT_EQ(BRENVaultFlush(reinterpret_cast<const unsigned char *>(other.data()), other.size()), 0);
         EXPECT_EQ(ReadAll(VAULT_PATH), before);
+
+        // A folder that holds the name refuses the rename; the side file goes.
+        ASSERT_EQ(::rmdir(VAULT_PATH ".new"), 0);
+        ASSERT_EQ(::unlink(VAULT_PATH), 0);
+        ASSERT_EQ(::mkdir(VAULT_PATH, 0700), 0);
+        Write(VAULT_PATH "/inner", "keep");
+        EXPECT_EQ(BRENVaultFlush(bytes, record.size()), 0);
+        EXPECT_NE(::access(VAULT_PATH ".new", F_OK), 0);
+        EXPECT_EQ(ReadAll(VAULT_PATH "/inner"), "keep");
         return;
     }
     Root root;
@@ -269,4 +278,5 @@ TEST(VaultFile, FlushReplacesTheVaultWhole) {
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
     EXPECT_FALSE(r.LogsMatching("^unable to flush the Vault \\(open\\), ").empty()) << r.Describe();
+    EXPECT_TRUE(r.HasLog("unable to flush the Vault (rename), Is a directory")) << r.Describe();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -167,6 +168,26 @@ SANDBOX_TEST(UpgradeFilesExtract, ExtractFlagDecompressesWithoutRoom) {
     ASSERT_EQ(UpgradeFilesExtract(&patch, 1), 0);
     EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar")), RootContent());
     ExpectChecksumFile("BrenUpgrade.tar");
+}
+
+// The next boot trusts the checksum line: the file is replaced whole, with
+// the mode a plain create gives it, and a link planted there is replaced,
+// never written through.
+SANDBOX_TEST(UpgradeFilesExtract, ChecksumFileIsReplacedWhole) {
+    PatchMake();
+    Write(Vol("victim"), "keep");
+    ASSERT_EQ(::symlink("victim", Vol("checksum.bren").c_str()), 0);
+    ::umask(027);
+    const PatchVersionInfo patch = Sizes(1ull << 40);
+    ASSERT_EQ(UpgradeFilesExtract(&patch, 1), 0);
+    ExpectChecksumFile("BrenUpgrade.tar");
+    EXPECT_EQ(ReadAll(Vol("victim")), "keep");
+    struct stat st;
+    ASSERT_EQ(::lstat(Vol("checksum.bren").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode, 0100640u) << std::oct << st.st_mode;
+    for (const auto &e : std::filesystem::directory_iterator(kVolume)) {
+        EXPECT_NE(e.path().filename().string().rfind("checksum.bren.", 0), 0u) << e.path();
+    }
 }
 
 // An unknown unpacked size must not be divided by.

@@ -16,32 +16,16 @@ namespace {
 // a failed write never leaves the only copy of the record truncated.
 constexpr const char kVaultNew[] = VAULT_PATH ".new";
 
-int WriteNew(const unsigned char (&sealed)[VAULT_FILE_SIZE]) {
-    bren::UniqueFd fd(bren::CreateFreshNoFollow(kVaultNew, O_WRONLY | O_SYNC, 0400));
-    if (!fd) {
-        syslog(LOG_CRIT, "unable to flush the Vault (open), %s", std::strerror(errno));
-        return 0;
+// The steps' names in the messages.
+const char *StepName(bren::ReplaceStep step) {
+    switch (step) {
+    case bren::ReplaceStep::Create: return "open";
+    case bren::ReplaceStep::Write:
+    case bren::ReplaceStep::Flush: return "write";
+    case bren::ReplaceStep::Close: return "close";
+    case bren::ReplaceStep::Rename: return "rename";
+    default: return "fsync";
     }
-    if (!bren::WriteAll(fd.get(), sealed, sizeof sealed)) {
-        syslog(LOG_CRIT, "unable to flush the Vault (write), %s", std::strerror(errno));
-        return 0;
-    }
-    if (::fsync(fd.get()) != 0) {
-        const int err = errno;
-        fd.reset();
-        syslog(LOG_CRIT, "unable to flush the Vault (fsync), %s", std::strerror(err));
-        return 0;
-    }
-    if (::close(fd.release()) != 0) {
-        syslog(LOG_CRIT, "unable to flush the Vault (close), %s", std::strerror(errno));
-        return 0;
-    }
-    return 1;
-}
-
-void SyncMountPoint() {
-    bren::UniqueFd dir(::open(BOOT_LOCK_MOUNT_POINT, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir) ::fsync(dir.get());
 }
 
 }  // namespace
@@ -57,15 +41,14 @@ int BRENVaultFlush(const unsigned char *pBuf, size_t cbBuf) {
         syslog(LOG_CRIT, "unable to flush the Vault (encrypt)");
         return 0;
     }
-    if (!WriteNew(sealed)) {
-        ::unlink(kVaultNew);
+    // The mount point is synced after the rename: only then does the new
+    // record outlive a power loss.
+    const bren::ReplaceStep step = bren::FileReplace(
+        VAULT_PATH, [&sealed](FILE *fp) { return bren::WriteAll(fileno(fp), sealed, sizeof sealed); }, {},
+        {.szName = kVaultNew, .flags = O_SYNC, .mode = 0400});
+    if (step != bren::ReplaceStep::Done) {
+        syslog(LOG_CRIT, "unable to flush the Vault (%s), %s", StepName(step), std::strerror(errno));
         return 0;
     }
-    if (::rename(kVaultNew, VAULT_PATH) != 0) {
-        syslog(LOG_CRIT, "unable to flush the Vault (rename), %s", std::strerror(errno));
-        ::unlink(kVaultNew);
-        return 0;
-    }
-    SyncMountPoint();
     return 1;
 }

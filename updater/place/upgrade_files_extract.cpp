@@ -171,30 +171,27 @@ bool CksumLine(const char *szName, std::string *pLine) {
     return true;
 }
 
+// The next boot reads the line, so it is replaced whole and reaches the
+// disk; the file gets the mode a plain create would give it.
 bool WriteLine(const std::string &path, const std::string &text) {
-    FILE *fp = std::fopen(path.c_str(), "w");
-    if (!fp) {
+    bren::FileReplacement out;
+    if (!out.Create(path.c_str())) {
         BLOG_ERR("Failed to open file %s", path.c_str());
         return false;
     }
-    bool ok = true;
-    if (std::fwrite(text.data(), 1, text.size(), fp) != text.size()) {
+    if (std::fwrite(text.data(), 1, text.size(), out.Stream()) != text.size()) {
         BLOG_ERR("writing unequal bytes to file");
-        ok = false;
+        return false;
     }
-    if (ok && std::fflush(fp) != 0) {
-        BLOG_ERR("Failed to flush file: %m");
-        ok = false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    switch (out.Commit({.setMode = true, .mode = 0666 & ~mask})) {
+    case bren::ReplaceStep::Done: return true;
+    case bren::ReplaceStep::Flush: BLOG_ERR("Failed to flush file: %m"); return false;
+    case bren::ReplaceStep::Sync: BLOG_ERR("Failed to sync file: %m"); return false;
+    case bren::ReplaceStep::Rename: BLOG_ERR("Failed to rename file %s: %m", path.c_str()); return false;
+    default: BLOG_ERR("Failed to close file: %m"); return false;
     }
-    if (ok && ::fsync(fileno(fp)) != 0) {
-        BLOG_ERR("Failed to sync file: %m");
-        ok = false;
-    }
-    if (std::fclose(fp) != 0 && ok) {
-        BLOG_ERR("Failed to close file: %m");
-        ok = false;
-    }
-    return ok;
 }
 
 // The checksum line of the archive in the archive's directory.  The line

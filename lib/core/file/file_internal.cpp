@@ -96,7 +96,7 @@ bool InSharedDir(const char *szPath) {
     std::string dir(szPath);
     const size_t slash = dir.rfind('/');
     if (slash == std::string::npos) {
-        dir = ".";
+        dir.assign(1, '.');
     } else {
         dir.resize(slash == 0 ? 1 : slash);
     }
@@ -124,31 +124,15 @@ FILE *OpenForWrite(const char *szPath, bool exclusive) {
     return bren::StreamFromFd(fd, "w", true);
 }
 
-Replacement::~Replacement() {
-    const int saved = errno;
-    if (fp_) std::fclose(fp_);
-    if (exists_) ::unlink(tmp_);
-    errno = saved;
-}
-
 int Replacement::Create(const char *szFile) {
-    target_ = szFile;
-    const int n = std::snprintf(tmp_, sizeof tmp_, "%s.XXXXXX", szFile);
-    if (n < 0 || static_cast<size_t>(n) >= sizeof tmp_) return BLIBC_ERR_OPEN;
-    const int fd = ::mkstemp(tmp_);
-    if (fd < 0) return BLIBC_ERR_OPEN;
-    exists_ = true;
-    fp_ = ::fdopen(fd, "w");
-    if (!fp_) {
-        ::close(fd);
-        return BLIBC_ERR_OPEN;
-    }
-    return 0;
+    // The name is built as in a buffer of 4096 bytes.
+    if (std::strlen(szFile) + sizeof ".XXXXXX" > 4096) return BLIBC_ERR_OPEN;
+    return out_.Create(szFile) ? 0 : BLIBC_ERR_OPEN;
 }
 
 bool Replacement::Write(const char *data, size_t len) {
     if (len == 0) return true;
-    if (std::fwrite(data, 1, len, fp_) != len) return false;
+    if (std::fwrite(data, 1, len, out_.Stream()) != len) return false;
     atLineStart_ = data[len - 1] == '\n';
     return true;
 }
@@ -162,17 +146,10 @@ bool Replacement::Print(const char *szFormat, const char *szKey, const char *szV
 }
 
 int Replacement::Commit(uid_t uid, gid_t gid, mode_t mode) {
-    const int fd = fileno(fp_);
-    if (std::fflush(fp_) != 0 || std::ferror(fp_)) return BLIBC_ERR_WRITE;
-    if (::fsync(fd) != 0) return BLIBC_ERR_WRITE;
-    if (::fchown(fd, uid, gid) != 0) return BLIBC_ERR_WRITE;
-    if (::fchmod(fd, mode & 07777) != 0) return BLIBC_ERR_WRITE;
-    FILE *fp = fp_;
-    fp_ = nullptr;
-    if (std::fclose(fp) != 0) return BLIBC_ERR_WRITE;
-    if (std::rename(tmp_, target_.c_str()) != 0) return BLIBC_ERR_RENAME;
-    exists_ = false;
-    return 0;
+    const bren::ReplaceStep step =
+        out_.Commit({.setOwner = true, .uid = uid, .gid = gid, .setMode = true, .mode = mode});
+    if (step == bren::ReplaceStep::Done) return 0;
+    return step == bren::ReplaceStep::Rename ? BLIBC_ERR_RENAME : BLIBC_ERR_WRITE;
 }
 
 }  // namespace bren::file

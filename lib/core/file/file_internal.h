@@ -8,6 +8,7 @@
 
 #include "core/hash.h"
 #include "core/list.h"
+#include "core/util.h"
 
 namespace bren::file {
 
@@ -69,11 +70,6 @@ FILE *OpenForWrite(const char *szPath, bool exclusive);
 // temporary name never outlives the object unless it was renamed.
 class Replacement {
 public:
-    Replacement() = default;
-    Replacement(const Replacement &) = delete;
-    Replacement &operator=(const Replacement &) = delete;
-    ~Replacement();
-
     // 0 or BLIBC_ERR_OPEN.
     int Create(const char *szFile);
     bool Write(const char *data, size_t len);
@@ -84,10 +80,7 @@ public:
     int Commit(uid_t uid, gid_t gid, mode_t mode);
 
 private:
-    std::string target_;
-    char tmp_[4096] = {};
-    FILE *fp_ = nullptr;
-    bool exists_ = false;
+    bren::FileReplacement out_;
     bool atLineStart_ = true;
 };
 

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <libgen.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,37 +35,25 @@ int Write(const char *szPath, json_object *pObj) {
         return -1;
     }
 
-    std::string tmp = std::string(szPath) + ".XXXXXX";
-    bren::UniqueFd fd(::mkstemp(tmp.data()));
-    if (!fd) {
+    bren::FileReplacement out;
+    if (!out.Create(szPath)) {
         BLIBC_SET_ERR(BLIBC_ERR_OPEN);
         return -1;
     }
     // A failed write leaves nothing behind; the live file is untouched.
-    bren::ScopeExit removeTmp([&] { ::unlink(tmp.c_str()); });
-
-    if (json_object_to_fd(fd.get(), pObj, JSON_C_TO_STRING_PRETTY) != 0) {
+    if (json_object_to_fd(fileno(out.Stream()), pObj, JSON_C_TO_STRING_PRETTY) != 0) {
         BLIBC_SET_ERR(BLIBC_ERR_WRITE);
         return -1;
     }
     // The file takes its final mode and reaches the disk before it replaces
     // the live one: readers never see it 0600, and a power loss never leaves
     // an empty configuration.
-    if (::fchmod(fd.get(), 0644) != 0) {
-        BLOG_ERR("Fail to chmod [%s]. errno=%m", tmp.c_str());
-        return -1;
+    switch (out.Commit({.setMode = true, .mode = 0644})) {
+    case bren::ReplaceStep::Done: break;
+    case bren::ReplaceStep::Mode: BLOG_ERR("Fail to chmod [%s]. errno=%m", out.TempPath().c_str()); return -1;
+    case bren::ReplaceStep::Rename: BLIBC_SET_ERR(BLIBC_ERR_RENAME); return -1;
+    default: BLIBC_SET_ERR(BLIBC_ERR_WRITE); return -1;
     }
-    if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
-        BLIBC_SET_ERR(BLIBC_ERR_WRITE);
-        return -1;
-    }
-    if (::rename(tmp.c_str(), szPath) != 0) {
-        BLIBC_SET_ERR(BLIBC_ERR_RENAME);
-        return -1;
-    }
-    removeTmp.dismiss();
-    bren::UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd) ::fsync(dirFd.get());
     return 0;
 }
 

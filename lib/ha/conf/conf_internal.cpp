@@ -143,19 +143,12 @@ bool MergedCache(FILE *fp, const char *szKey, const std::string &line, std::stri
 }
 
 bool WriteCache(const std::string &text) {
-    const std::string tmp = std::string(HA_CONF_CACHE) + "." + std::to_string(::getpid());
-    bren::UniqueFd fd(bren::CreateFreshNoFollow(tmp.c_str(), O_WRONLY, 0644));
-    if (!fd) return false;
-    bren::ScopeExit drop([&] { ::unlink(tmp.c_str()); });
     // Readers trust only root's file that nobody else may write; the umask
     // must not make it unreadable to the rest of the system either.
-    if (!bren::WriteAll(fd.get(), text.data(), text.size()) || ::fchmod(fd.get(), 0644) != 0 ||
-        ::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
-        return false;
-    }
-    if (std::rename(tmp.c_str(), HA_CONF_CACHE) != 0) return false;
-    drop.dismiss();
-    return true;
+    return bren::FileReplace(
+               HA_CONF_CACHE,
+               [&text](FILE *fp) { return std::fwrite(text.data(), 1, text.size(), fp) == text.size(); },
+               {.setMode = true, .mode = 0644}) == bren::ReplaceStep::Done;
 }
 
 }  // namespace

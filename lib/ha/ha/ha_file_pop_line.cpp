@@ -16,45 +16,6 @@
 
 namespace {
 
-// The temporary file beside the popped one, removed unless renamed over it.
-class TempFile {
-public:
-    ~TempFile() {
-        if (fp_) std::fclose(fp_);
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    // The replacement keeps the mode of the file it replaces, so that its
-    // readers still may read it.
-    bool Create(const char *szFile, mode_t mode) {
-        path_ = std::string(szFile) + ".XXXXXX";
-        const int fd = ::mkstemp(path_.data());
-        if (fd < 0) {
-            path_.clear();
-            return false;
-        }
-        (void)::fchmod(fd, mode & 07777);
-        fp_ = ::fdopen(fd, "w");
-        if (!fp_) ::close(fd);
-        return fp_ != nullptr;
-    }
-    FILE *Stream() const { return fp_; }
-    bool Close() {
-        FILE *fp = fp_;
-        fp_ = nullptr;
-        const bool flushed = std::fflush(fp) == 0 && !std::ferror(fp) && ::fsync(fileno(fp)) == 0;
-        return std::fclose(fp) == 0 && flushed;
-    }
-    bool RenameOver(const char *szFile) {
-        if (std::rename(path_.c_str(), szFile) != 0) return false;
-        path_.clear();
-        return true;
-    }
-
-private:
-    std::string path_;
-    FILE *fp_ = nullptr;
-};
-
 // Reads whole lines, so that a first line longer than the caller's buffer
 // is still taken out as one line and never split into two.
 class Lines {
@@ -86,8 +47,8 @@ int HAFilePopLine(const char *szFile, char *szOut, size_t cbOut) {
             BLIBC_SET_ERR(BLIBC_ERR_STAT);
             return -1;
         }
-        TempFile out;
-        if (!out.Create(szFile, st.st_mode)) {
+        bren::FileReplacement out;
+        if (!out.Create(szFile)) {
             BLIBC_SET_ERR(BLIBC_ERR_OPEN);
             return -1;
         }
@@ -107,12 +68,15 @@ int HAFilePopLine(const char *szFile, char *szOut, size_t cbOut) {
             BLIBC_SET_ERR(BLIBC_ERR_WRITE);
             return -1;
         }
-        if (!out.Close()) {
-            BLIBC_SET_ERR(BLIBC_ERR_WRITE);
+        // The replacement keeps the mode of the file it replaces, so that its
+        // readers still may read it.
+        const bren::ReplaceStep step = out.Commit({.setMode = true, .mode = st.st_mode});
+        if (step == bren::ReplaceStep::Rename) {
+            BLIBC_SET_ERR(BLIBC_ERR_RENAME);
             return -1;
         }
-        if (!out.RenameOver(szFile)) {
-            BLIBC_SET_ERR(BLIBC_ERR_RENAME);
+        if (step != bren::ReplaceStep::Done) {
+            BLIBC_SET_ERR(BLIBC_ERR_WRITE);
             return -1;
         }
         return 0;

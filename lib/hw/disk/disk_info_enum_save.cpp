@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "core/log.h"
@@ -37,20 +34,17 @@ int BRENDiskInfoEnumSave(const BRENDiskHibernationOpts *pOpts) {
     }
     // Readers trust whatever complete file they find, so the cache is only
     // ever replaced whole, and never written through a planted link.
-    bren::UniqueFd fd(bren::CreateFreshNoFollow(kTmp, O_WRONLY));
-    if (!fd) {
+    const bren::ReplaceStep step = bren::FileReplace(
+        SZF_ENUM_DETAIL_LIST, [pList](FILE *fp) { return WriteRecords(fileno(fp), pList); }, {}, {.szName = kTmp});
+    if (step == bren::ReplaceStep::Create) {
         BLOG_ERR("fail to save enumlist, device is busy....\n");
         return total;
     }
-    const bool written = WriteRecords(fd.get(), pList);
-    const bool closed = ::close(fd.release()) == 0;
-    if (!written || !closed) {
-        BLOG_ERR("fail to save enumlist, device is busy....\n");
-        ::unlink(kTmp);
-        return -1;
-    }
-    if (::rename(kTmp, SZF_ENUM_DETAIL_LIST) != 0) {
+    if (step == bren::ReplaceStep::Rename) {
         BLOG_WARN("Failed to rename %s into %s.", kTmp, SZF_ENUM_DETAIL_LIST);
+    } else if (step != bren::ReplaceStep::Done) {
+        BLOG_ERR("fail to save enumlist, device is busy....\n");
+        return -1;
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -66,22 +67,15 @@ bool DbRead(const char *szDb, std::string *pText) {
     return fd && TextRead(fd.get(), pText);
 }
 
-// The copy is replaced whole: a temporary file created exclusively beside it,
-// given its final mode, synced and renamed over whatever held the name (a
-// link is replaced, never followed).  A failure leaves no temporary file.
+// The copy is replaced whole, in its final mode, over whatever held the
+// name (a link is replaced, never followed).  A failure leaves no temporary
+// file.
 bool CopyWrite(json_object *pRoot, const char *szCopy) {
     const char *szText = json_object_to_json_string_ext(pRoot, JSON_C_TO_STRING_PLAIN);
     if (!szText) return false;
-    std::string tmp = std::string(szCopy) + ".XXXXXX";
-    bren::UniqueFd fd(mkstemp(tmp.data()));
-    if (!fd) return false;
-    bren::ScopeExit removeTmp([&tmp] { unlink(tmp.c_str()); });
-    if (fchmod(fd.get(), 0644) != 0 || !bren::WriteAll(fd.get(), szText, std::strlen(szText)) ||
-        fsync(fd.get()) != 0 || close(fd.release()) != 0 || rename(tmp.c_str(), szCopy) != 0) {
-        return false;
-    }
-    removeTmp.dismiss();
-    return true;
+    return bren::FileReplace(
+               szCopy, [szText](FILE *fp) { return std::fputs(szText, fp) >= 0; },
+               {.setMode = true, .mode = 0644}) == bren::ReplaceStep::Done;
 }
 
 }  // namespace

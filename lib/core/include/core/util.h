@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -85,6 +86,63 @@ bool WriteAll(int fd, const void *data, size_t len);
 // reappears in between is refused rather than followed or reused.  flags
 // are open(2) access flags (O_WRONLY or O_RDWR, O_APPEND).  -1 with errno.
 int CreateFreshNoFollow(const char *path, int flags, mode_t mode = 0644);
+
+// Replacing a file whole, so that its readers and a crash see the old
+// content or the new, never a part: a temporary file beside it takes the
+// content, its owner and mode, reaches the disk, is renamed onto the name,
+// and then the folder reaches the disk too, so that the rename lasts.
+enum class ReplaceStep { Done, Create, Write, Flush, Sync, Owner, Mode, Close, Rename };
+
+// The temporary file: by default "<file>.XXXXXX" made unique by mkstemp(3)
+// (mode 0600 until the mode step); szName, a fixed name in the same folder,
+// is made afresh by CreateFreshNoFollow with flags and mode.
+struct ReplaceTemp {
+    const char *szName = nullptr;
+    int flags = 0;
+    mode_t mode = 0644;
+};
+
+// What the file is given before the rename, in this order.
+struct ReplaceAttrs {
+    bool setOwner = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool setMode = false;
+    mode_t mode = 0;
+};
+
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+    // A temporary file that was not renamed is closed and removed.
+    ~FileReplacement();
+
+    // false with errno.
+    bool Create(const char *szPath, const ReplaceTemp &temp = {});
+    // The content goes through this stream (or its descriptor, unbuffered).
+    FILE *Stream() const { return fp_; }
+    const std::string &TempPath() const { return tmp_; }
+    // Flush, fsync, fchown, fchmod, close, rename onto the name, then fsync
+    // of the folder (its failure no longer undoes anything and is not one).
+    // Done, or the step that failed with errno from it; the temporary file
+    // is gone either way.
+    ReplaceStep Commit(const ReplaceAttrs &attrs = {});
+
+private:
+    void Discard();
+
+    std::string target_;
+    std::string tmp_;
+    FILE *fp_ = nullptr;
+    bool exists_ = false;
+};
+
+// Create, fill, Commit in one: fill writes the whole content and answers
+// false on a failure (ReplaceStep::Write, errno as fill left it).
+ReplaceStep FileReplace(const char *szPath, const std::function<bool(FILE *)> &fill, const ReplaceAttrs &attrs = {},
+                        const ReplaceTemp &temp = {});
 
 // The text as one word for /bin/sh: in single quotes, each ' written as
 // '\''.  A NULL text is the empty word.
