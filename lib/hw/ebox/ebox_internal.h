@@ -101,16 +101,11 @@ int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t
 int LockedPulse(BRENEBoxHandle *h, const uint32_t *words, const unsigned *pausesUs, int n, int *pCode,
                 const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
-// The machine model, read whole; empty after "fail to read <path>".
-struct ModelFree {
-    void operator()(char *p) const { std::free(p); }
-};
-using ModelBlob = Owner<char, ModelFree>;
-ModelBlob ModelRead(const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
-
-// Calls fn(offset, name) for each child of parent whose name fits 32 bytes;
-// an unreadable name is logged and passed over.  fn returns false to stop.
-void ForEachChild(const void *pFdt, int parent, bool (*fn)(void *ctx, int node, const char *szName), void *ctx,
-                  const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
+// The model-tree walks of BRENEBoxPmpSlotInfoGet and
+// BRENEBoxUnitMaxDiskCountGet on a tree already read: the property of a
+// unit bay's "libata" node (0, or -1 with *pValue untouched), and the count
+// of the unit's bays.
+int PmpSlotInfoOf(const void *pFdt, const char *szModel, int slotNo, const char *szProp, uint32_t *pValue);
+int UnitMaxDiskCountOf(const void *pFdt, const char *szModel);
 
 }  // namespace bren::ebox

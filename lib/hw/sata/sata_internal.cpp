@@ -133,11 +133,11 @@ SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const ch
                             strnlen(info.szPciePath, sizeof pSlot->szPcieRoot - 1));
                 pSlot->ataPort = ataPort;
                 return false;
-            });
+            }, szFile, line);
             return !done;
-        });
+        }, szFile, line);
         return !done;
-    });
+    }, szFile, line);
     return pSlot;
 }
 
@@ -190,11 +190,11 @@ int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pS
                 pSlot->slotNum = num;
                 pSlot->kind = BREN_SATA_SLOT_EUNIT;
                 return false;
-            });
+            }, szFile, line);
             return !done;
-        });
+        }, szFile, line);
         return !done;
-    });
+    }, szFile, line);
     return ret;
 }
 
