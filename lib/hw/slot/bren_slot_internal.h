@@ -65,4 +65,31 @@ bool ForEachChild(const void *pFdt, int parent, F &&fn, const char *szFile = __b
     return true;
 }
 
+// Appends at *ppTail a zeroed slot numbered after the node name szName and
+// completed by fill(pSlot), and moves ppTail on: 0, or -1 after an
+// allocation failure, a name without a number (both logged under the
+// caller's file and line) or a fill that returned false, with nothing
+// appended.
+template <typename Slot, typename F>
+int SlotAppend(Slot **&ppTail, const char *szName, F &&fill, const char *szFile = __builtin_FILE(),
+               int line = __builtin_LINE()) {
+    auto *pSlot = static_cast<Slot *>(std::calloc(1, sizeof(Slot)));
+    if (!pSlot) {
+        syslog(LOG_ERR, "%s:%d malloc failed", szFile, line);
+        return -1;
+    }
+    if (BRENFdtSlotNumGet(&pSlot->slotNum, szName) < 0) {
+        syslog(LOG_ERR, "%s:%d Fail to get index of %s", szFile, line, szName);
+        std::free(pSlot);
+        return -1;
+    }
+    if (!fill(pSlot)) {
+        std::free(pSlot);
+        return -1;
+    }
+    *ppTail = pSlot;
+    ppTail = &pSlot->pNext;
+    return 0;
+}
+
 }  // namespace bren::slot
