@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/error.h"
 #include "core/util.h"
 
 #include "hw/ebox.h"
@@ -93,6 +94,26 @@ int Map9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped);
 // address OR compute(data byte).  1/0; a failed step leaves 0x2A00 in *pCode.
 int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t data, int arg),
                      int arg, int *pCode);
+
+// The steps the 9705 controls share, each recording its failure under the
+// caller's file and line, so that the record names the public function.
+//
+// The opening checks: a handle (and no other bad argument: bad), then the
+// host's error state; below zero records errState, above zero (the host is
+// recovering) answers recovering.  -1 when the control goes on, else its
+// answer.
+int Check9705(BRENEBoxHandle *h, int recovering, bool bad = false, int errState = BLIBC_ERR_CHILD,
+              const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
+// Map9705, true with the address.
+bool Mapped9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped, const char *szFile = __builtin_FILE(),
+                int line = __builtin_LINE());
+// Locked9705Update, 1/0.
+int Update9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t data, int arg), int arg,
+               const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
+// A whole control of one line of GPIO 17: the opening checks (nothing is
+// lit while the host recovers), the map, and the bit set high or low.
+int Line9705Set(BRENEBoxHandle *h, uint32_t bit, bool high, const char *szFile = __builtin_FILE(),
+                int line = __builtin_LINE());
 
 // A sequence of whole words written under the lock with pauses between
 // (microseconds); stops at the first failed write.  With pCode the 9705
