@@ -1,21 +1,36 @@
-// Feeds arbitrary bytes to the machine-model reader as the model file: the
-// usability check every read goes through, then the node list, the slot
-// queries and the accessors on every node and property of a tree it lets
-// through.  Nothing is read from disk.
+// Feeds arbitrary bytes to the machine-model reader as the model file, read
+// through the reader itself from a memory file: a tree it lets through then
+// goes to every walk of the model the library has (the node list, the PCIe,
+// system and USB slot queries, the SATA, M.2, expansion-unit bay and NVMe
+// slot lists, the expansion units' bay lookups) and to the accessors on
+// every node and property.  Nothing on disk is read.
 #include <libfdt.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/list.h"
+#include "ebox/ebox_internal.h"
+#include "fuzz_mem_file.h"
+#include "hw/m2_card.h"
+#include "hw/nvme.h"
+#include "hw/sata.h"
 #include "hw/slot.h"
+#include "nvme/nvme_internal.h"
+#include "sata/sata_internal.h"
 #include "slot/bren_slot_internal.h"
 
 namespace {
 
 // Device paths the slot queries compare with the roots and ports of the tree.
 const char *const kPaths[] = {"0000:00:01.0/0000:02:00.0", "0000:00:1c.0", "", "1-1.3", "2-2"};
+
+// Top-level nodes whose names are tried as unit and card models: enough for
+// the walkers to meet every name the tree gives, few enough to stay fast.
+constexpr int kMaxNames = 8;
 
 void NodeVisit(const void *pFdt, int node, int depth) {
     char szName[32];
@@ -44,17 +59,7 @@ void NodeVisit(const void *pFdt, int node, int depth) {
     fdt_for_each_subnode(child, pFdt, node) NodeVisit(pFdt, child, depth + 1);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // The reader hands the walkers a buffer of exactly the file's size.
-    char *blob = static_cast<char *>(std::malloc(size ? size : 1));
-    if (!blob) return 0;
-    if (size) std::memcpy(blob, data, size);
-    bren::slot::Blob fdt(blob);
-    if (!bren::slot::BlobUsable(fdt.get(), size)) return 0;
-    const void *pFdt = fdt.get();
-
+void SlotQueries(const void *pFdt) {
     SzList *pList = nullptr;
     bren::slot::NodeListOf(pFdt, &pList);
     BLIBCSzListFree(pList);
@@ -71,6 +76,92 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         bren::slot::SystemSlotMatch(pFdt, szPath);
     }
+}
+
+// The names of the first top-level nodes, as the walkers read them.
+std::vector<std::string> TopNames(const void *pFdt) {
+    std::vector<std::string> names;
+    bren::slot::ForEachChild(pFdt, 0, [&](int, const char *szName) {
+        names.emplace_back(szName);
+        return names.size() < kMaxNames;
+    });
+    return names;
+}
+
+void SataWalks(const void *pFdt, const std::vector<std::string> &names) {
+    SATA_SPEC spec{};
+    bren::sata::ModelSlotsOf(pFdt, &spec);
+    BRENSataSlotListFree(spec.pHead);
+    for (int32_t port = 0; port < 3; ++port) {
+        SATA_SLOT *pList = nullptr;
+        bren::sata::ExternalPortSlotsOf(pFdt, &pList, port);
+        BRENSataSlotListFree(pList);
+    }
+    SATA_BLOCK_INFO info{};
+    std::strcpy(info.szPciePath, kPaths[0]);
+    info.isBrenPmp = 1;
+    for (int32_t value = 0; value < 2; ++value) {
+        info.ataPortNo = value;
+        info.emid = value;
+        info.pmpLink = value;
+        for (int card = BREN_M2_CARD_KVC210; card <= BREN_M2_CARD_KVC230; ++card) {
+            for (const char *szSuffix : {"", "0000:03:00.0"}) {
+                std::free(bren::sata::M2SlotOf(pFdt, BRENM2AdapterCardModelGet(card), info, szSuffix));
+            }
+        }
+        for (const std::string &name : names) {
+            SATA_SLOT slot{};
+            bren::sata::EunitBayOf(pFdt, info, &slot, [&](char *szBuf, int cbBuf) {
+                if (static_cast<int>(name.size()) >= cbBuf) return -1;
+                std::strcpy(szBuf, name.c_str());
+                return 0;
+            });
+        }
+    }
+    SATA_SLOT slot{};
+    bren::sata::EunitBayOf(pFdt, info, &slot, [](char *, int) { return -1; });
+}
+
+void NvmeWalks(const void *pFdt) {
+    auto list = [pFdt](const char *szCard, const char *szPath) {
+        NVME_SPEC spec{};
+        bren::nvme::ModelSlotsOf(pFdt, &spec, szCard, szPath);
+        BRENNVMeSlotListFree(spec.pSlot);
+    };
+    for (int card = BREN_M2_CARD_KVC210; card <= BREN_M2_CARD_KVC230; ++card) {
+        list(BRENM2AdapterCardModelGet(card), nullptr);
+    }
+    for (const char *szPath : kPaths) list(nullptr, szPath);
+    list(nullptr, nullptr);
+}
+
+void EboxWalks(const void *pFdt, const std::vector<std::string> &names) {
+    for (const std::string &name : names) {
+        bren::ebox::UnitMaxDiskCountOf(pFdt, name.c_str());
+        for (int slotNo = 1; slotNo <= 3; ++slotNo) {
+            for (const char *szProp : {"EMID", "pmp_link"}) {
+                uint32_t value = 0;
+                bren::ebox::PmpSlotInfoOf(pFdt, name.c_str(), slotNo, szProp, &value);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const MemFile file;
+    if (!file.Fill(data, size)) return 0;
+    // The reader gives nothing when the file is no tree the walkers may walk.
+    bren::slot::Blob fdt(utilfdt_read(file.path.c_str()));
+    if (!fdt) return 0;
+    const void *pFdt = fdt.get();
+
+    SlotQueries(pFdt);
+    const std::vector<std::string> names = TopNames(pFdt);
+    SataWalks(pFdt, names);
+    NvmeWalks(pFdt);
+    EboxWalks(pFdt, names);
     NodeVisit(pFdt, 0, 0);
     return 0;
 }

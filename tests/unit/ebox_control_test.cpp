@@ -124,6 +124,11 @@ SANDBOX_TEST(EBoxControl, NineSevenOhFiveReadModifyWrite, Hosts) {
          {"0x7c1", "0x6c1", "0x7c1"}},
         {"disk light", [](BRENEBoxHandle *x) { return BRENEBox9705LedDiskLight(x, 1); }, 17,
          {"0x701", "0x601", "0x701"}},
+        // off: the deep-sleep line low, the disk-light line high (both already so)
+        {"deep sleep off", [](BRENEBoxHandle *x) { return BRENEBox9705DeepSleepLedCtl(x, 0); }, 17,
+         {"0x741", "0x641", "0x741"}},
+        {"disk light off", [](BRENEBoxHandle *x) { return BRENEBox9705LedDiskLight(x, 0); }, 17,
+         {"0x741", "0x641", "0x741"}},
         {"button off", [](BRENEBoxHandle *x) { return BRENEBox9705PowerBtnDisableSet(x, 1); }, 20,
          {"0x1323", "0x1223", "0x1323"}},
     };

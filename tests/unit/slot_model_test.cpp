@@ -106,9 +106,14 @@ TEST(SlotModel, Accessors) {
 // Trees whose property length fields point outside the structure block:
 // libfdt's whole-blob check passes the first (one length reads as -1) and
 // never returns on the second (a length that steps back onto its own tag).
+// A file that cannot be read fails the test that asked for it: an empty
+// text would pass for a tree the reader refused.
 std::string CorpusModel(const char *szName) {
-    std::ifstream in(std::string(BREN_TEST_SOURCE_DIR) + "/../fuzz/corpus/model_dtb/" + szName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const std::string path = std::string(BREN_TEST_SOURCE_DIR) + "/../fuzz/corpus/model_dtb/" + szName;
+    std::ifstream in(path, std::ios::binary);
+    std::string blob(std::istreambuf_iterator<char>(in), {});
+    if (blob.empty()) ADD_FAILURE() << "cannot read " << path;
+    return blob;
 }
 
 // The accessors refuse a property of negative length even in a tree that

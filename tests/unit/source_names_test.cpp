@@ -4,10 +4,12 @@
 // run, framed by marker lines, and the record each leaves is logged beside
 // them, so that the outer half reads records and log prefixes alike.
 #include <gtest/gtest.h>
+#include <libfdt.h>
 #include <syslog.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -55,6 +57,28 @@ namespace {
 // A tool that dies of a signal: the program runner's one failure after a
 // successful fork.
 constexpr char kKilledTool[] = "/usr/bren/sbin/bren_system_dump";
+
+// Runs call with a machine model whose one top-level node has a name longer
+// than the walkers read, so that each walk logs "Failed to get fdt name.";
+// the model is gone again afterwards for the rows that expect none.
+std::function<void()> WithUnreadableNodeName(std::function<void()> call) {
+    return [call] {
+        std::string blob(1024, '\0');
+        void *p = blob.data();
+        fdt_create(p, static_cast<int>(blob.size()));
+        fdt_finish_reservemap(p);
+        fdt_begin_node(p, "");
+        fdt_begin_node(p, "internal_slot_whose_name_is_too_long@1");
+        fdt_end_node(p);
+        fdt_end_node(p);
+        fdt_finish(p);
+        blob.resize(fdt_totalsize(p));
+        std::filesystem::create_directories("/var/run");
+        std::ofstream("/var/run/model.dtb", std::ios::binary) << blob;
+        call();
+        std::filesystem::remove("/var/run/model.dtb");
+    };
+}
 
 struct Case {
     const char *source;        // as the compiler names the file, without its suffix
@@ -266,6 +290,41 @@ const std::vector<Case> &Cases() {
              BRENUsbSlotListFree(pList);
          },
          "fail to read /var/run/model.dtb"},
+        // the walks over the model's nodes log under their caller
+        {"sata_model_spec_get", WithUnreadableNodeName([] {
+             SATA_SPEC spec{};
+             BRENSataModelSpecGet(&spec);
+             BRENSataSlotListFree(spec.pHead);
+         }),
+         "Failed to get fdt name."},
+        {"sata_external_port_slot_list_get", WithUnreadableNodeName([] {
+             SATA_SLOT *pList = nullptr;
+             BRENSataExternalPortSlotListGet(&pList, 1);
+             BRENSataSlotListFree(pList);
+         }),
+         "Failed to get fdt name."},
+        {"usb_model_spec_get", WithUnreadableNodeName([] {
+             USB_SLOT *pList = nullptr;
+             BRENUsbModelSpecGet(&pList);
+             BRENUsbSlotListFree(pList);
+         }),
+         "Failed to get fdt name."},
+        {"nvme_model_spec_get", WithUnreadableNodeName([] {
+             NVME_SPEC spec{};
+             BRENNVMeModelSpecGet(&spec, "nvme0n1");
+             BRENNVMeSlotListFree(spec.pSlot);
+         }),
+         "Failed to get fdt name.", false},  // the record is the block reader's: the disk is absent
+        {"ebox/ebox_unit_max_disk_count_get", WithUnreadableNodeName([] {
+             int n;
+             BRENEBoxUnitMaxDiskCountGet("Gannet", &n);
+         }),
+         "Failed to get fdt name."},
+        {"ebox/ebox_pmp_slot_info_get", WithUnreadableNodeName([] {
+             uint32_t value;
+             BRENEBoxPmpSlotInfoGet("Gannet", 1, "EMID", &value);
+         }),
+         "Failed to get fdt name."},
         {"ebox/ebox_info_get", [] { BRENEBoxInfoGet(nullptr, nullptr); }},
         {"ebox/ebox_is_compatible", [] { BRENEBoxIsCompatible(nullptr); }},
         {"ebox/ebox_index_get", [] { BRENEBoxIndexGet(nullptr, 0, nullptr); }},

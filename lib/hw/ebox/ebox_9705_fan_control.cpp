@@ -11,27 +11,12 @@ static uint32_t FanBits(uint32_t data, int level) {
 }
 
 int BRENEBox9705FanControl(BRENEBoxHandle *h, int level) {
-    if (!h) {
-        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
-        return 0;
-    }
-    const int err = bren::ebox::ErrorState(h);
-    if (err < 0) {
-        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
-        return 0;
-    }
-    if (err > 0) return 1;
+    if (const int ret = bren::ebox::Check9705(h, 1); ret >= 0) return ret;
     uint32_t mapped = 0;
-    if (const int code = bren::ebox::Map9705(h, 20, &mapped)) {
-        BLIBC_SET_ERR(code);
-        return 0;
-    }
+    if (!bren::ebox::Mapped9705(h, 20, &mapped)) return 0;
     if (level < 1 || level > 9) {
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
         return 0;
     }
-    int errCode = 0;
-    const int ret = bren::ebox::Locked9705Update(h, 20, mapped, FanBits, level, &errCode);
-    if (errCode) BLIBC_SET_ERR(errCode);
-    return ret;
+    return bren::ebox::Update9705(h, 20, mapped, FanBits, level);
 }

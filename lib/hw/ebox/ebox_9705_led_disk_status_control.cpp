@@ -7,28 +7,13 @@ static uint32_t DiskLedBit(uint32_t data, int arg) {
 }
 
 int BRENEBox9705LedDiskStatusControl(BRENEBoxHandle *h, int state, uint32_t index) {
-    if (!h || index > 4) {
-        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
-        return 0;
-    }
-    const int err = bren::ebox::ErrorState(h);
-    if (err < 0) {
-        BLIBC_SET_ERR(BLIBC_ERR_NOT_PROVIDED);
-        return 0;
-    }
-    if (err > 0) return 1;
+    if (const int ret = bren::ebox::Check9705(h, 1, index > 4, BLIBC_ERR_NOT_PROVIDED); ret >= 0) return ret;
     uint32_t mapped = 0;
-    if (const int code = bren::ebox::Map9705(h, 17, &mapped)) {
-        BLIBC_SET_ERR(code);
-        return 0;
-    }
+    if (!bren::ebox::Mapped9705(h, 17, &mapped)) return 0;
     if (state != 3 && state != 4) {
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
         return 0;
     }
-    int errCode = 0;
     const int arg = static_cast<int>(index << 1) | (state == 4 ? 1 : 0);
-    const int ret = bren::ebox::Locked9705Update(h, 17, mapped, DiskLedBit, arg, &errCode);
-    if (errCode) BLIBC_SET_ERR(errCode);
-    return ret;
+    return bren::ebox::Update9705(h, 17, mapped, DiskLedBit, arg);
 }

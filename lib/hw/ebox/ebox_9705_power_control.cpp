@@ -2,16 +2,7 @@
 #include "ebox/ebox_internal.h"
 
 int BRENEBox9705PowerControl(BRENEBoxHandle *h, int on) {
-    if (!h) {
-        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
-        return 0;
-    }
-    const int err = bren::ebox::ErrorState(h);
-    if (err < 0) {
-        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
-        return 0;
-    }
-    if (err > 0) return 1;
+    if (const int ret = bren::ebox::Check9705(h, 1); ret >= 0) return ret;
     if (!h->IsPowerOn) {
         BLIBC_SET_ERR(BLIBC_ERR_NOT_PROVIDED);
         return 0;
@@ -24,10 +15,7 @@ int BRENEBox9705PowerControl(BRENEBoxHandle *h, int on) {
     // A press toggles the unit: pressing when it is already so would undo it.
     if (state == on) return 0;
     uint32_t mapped = 0;
-    if (const int code = bren::ebox::Map9705(h, 20, &mapped)) {
-        BLIBC_SET_ERR(code);
-        return 0;
-    }
+    if (!bren::ebox::Mapped9705(h, 20, &mapped)) return 0;
     const uint32_t words[] = {mapped | 0x10u, mapped};
     const unsigned hold[] = {on ? 5000u : 7000000u};
     int errCode = 0;

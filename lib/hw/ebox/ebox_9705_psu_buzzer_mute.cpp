@@ -4,21 +4,9 @@
 #include "ebox/ebox_internal.h"
 
 int BRENEBox9705PsuBuzzerMute(BRENEBoxHandle *h) {
-    if (!h) {
-        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
-        return 0;
-    }
-    const int err = bren::ebox::ErrorState(h);
-    if (err < 0) {
-        BLIBC_SET_ERR(BLIBC_ERR_CHILD);
-        return 0;
-    }
-    if (err > 0) return 1;
+    if (const int ret = bren::ebox::Check9705(h, 1); ret >= 0) return ret;
     uint32_t mapped = 0;
-    if (const int code = bren::ebox::Map9705(h, 17, &mapped)) {
-        BLIBC_SET_ERR(code);
-        return 0;
-    }
+    if (!bren::ebox::Mapped9705(h, 17, &mapped)) return 0;
     int errCode = 0;
     if (!bren::ebox::LockTake(h, &errCode)) {
         BLIBC_SET_ERR(errCode);

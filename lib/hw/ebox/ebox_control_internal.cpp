@@ -68,6 +68,53 @@ int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t
     return ret;
 }
 
+int Check9705(BRENEBoxHandle *h, int recovering, bool bad, int errState, const char *szFile, int line) {
+    if (!h || bad) {
+        BLIBCErrSet(BLIBC_ERR_BAD_PARAM, szFile, line);
+        return 0;
+    }
+    const int err = ErrorState(h);
+    if (err < 0) {
+        BLIBCErrSet(errState, szFile, line);
+        return 0;
+    }
+    return err > 0 ? recovering : -1;
+}
+
+bool Mapped9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped, const char *szFile, int line) {
+    if (const int code = Map9705(h, gpio, pMapped)) {
+        BLIBCErrSet(code, szFile, line);
+        return false;
+    }
+    return true;
+}
+
+int Update9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t, int), int arg,
+               const char *szFile, int line) {
+    int errCode = 0;
+    const int ret = Locked9705Update(h, gpio, mapped, compute, arg, &errCode);
+    if (errCode) BLIBCErrSet(errCode, szFile, line);
+    return ret;
+}
+
+namespace {
+
+// arg: the bits to change in its low byte, their new values in the next.
+uint32_t LineBits(uint32_t data, int arg) {
+    const uint32_t mask = static_cast<uint32_t>(arg) & 0xFFu;
+    return (data & ~mask) | ((static_cast<uint32_t>(arg) >> 8) & mask);
+}
+
+}  // namespace
+
+int Line9705Set(BRENEBoxHandle *h, uint32_t bit, bool high, const char *szFile, int line) {
+    if (const int ret = Check9705(h, 0, false, BLIBC_ERR_CHILD, szFile, line); ret >= 0) return ret;
+    uint32_t mapped = 0;
+    if (!Mapped9705(h, 17, &mapped, szFile, line)) return 0;
+    const int arg = static_cast<int>(bit | (high ? bit << 8 : 0));
+    return Update9705(h, 17, mapped, LineBits, arg, szFile, line);
+}
+
 int LockedPulse(BRENEBoxHandle *h, const uint32_t *words, const unsigned *pausesUs, int n, int *pCode,
                 const char *szFile, int line) {
     if (!LockTake(h, pCode, szFile, line)) return 0;

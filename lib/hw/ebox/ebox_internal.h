@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/error.h"
 #include "core/util.h"
 
 #include "hw/ebox.h"
@@ -94,6 +95,26 @@ int Map9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped);
 int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t data, int arg),
                      int arg, int *pCode);
 
+// The steps the 9705 controls share, each recording its failure under the
+// caller's file and line, so that the record names the public function.
+//
+// The opening checks: a handle (and no other bad argument: bad), then the
+// host's error state; below zero records errState, above zero (the host is
+// recovering) answers recovering.  -1 when the control goes on, else its
+// answer.
+int Check9705(BRENEBoxHandle *h, int recovering, bool bad = false, int errState = BLIBC_ERR_CHILD,
+              const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
+// Map9705, true with the address.
+bool Mapped9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t *pMapped, const char *szFile = __builtin_FILE(),
+                int line = __builtin_LINE());
+// Locked9705Update, 1/0.
+int Update9705(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t (*compute)(uint32_t data, int arg), int arg,
+               const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
+// A whole control of one line of GPIO 17: the opening checks (nothing is
+// lit while the host recovers), the map, and the bit set high or low.
+int Line9705Set(BRENEBoxHandle *h, uint32_t bit, bool high, const char *szFile = __builtin_FILE(),
+                int line = __builtin_LINE());
+
 // A sequence of whole words written under the lock with pauses between
 // (microseconds); stops at the first failed write.  With pCode the 9705
 // manner (0x2A00 left there for a failed write or lock) instead of the
@@ -101,16 +122,11 @@ int Locked9705Update(BRENEBoxHandle *h, uint32_t gpio, uint32_t mapped, uint32_t
 int LockedPulse(BRENEBoxHandle *h, const uint32_t *words, const unsigned *pausesUs, int n, int *pCode,
                 const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
 
-// The machine model, read whole; empty after "fail to read <path>".
-struct ModelFree {
-    void operator()(char *p) const { std::free(p); }
-};
-using ModelBlob = Owner<char, ModelFree>;
-ModelBlob ModelRead(const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
-
-// Calls fn(offset, name) for each child of parent whose name fits 32 bytes;
-// an unreadable name is logged and passed over.  fn returns false to stop.
-void ForEachChild(const void *pFdt, int parent, bool (*fn)(void *ctx, int node, const char *szName), void *ctx,
-                  const char *szFile = __builtin_FILE(), int line = __builtin_LINE());
+// The model-tree walks of BRENEBoxPmpSlotInfoGet and
+// BRENEBoxUnitMaxDiskCountGet on a tree already read: the property of a
+// unit bay's "libata" node (0, or -1 with *pValue untouched), and the count
+// of the unit's bays.
+int PmpSlotInfoOf(const void *pFdt, const char *szModel, int slotNo, const char *szProp, uint32_t *pValue);
+int UnitMaxDiskCountOf(const void *pFdt, const char *szModel);
 
 }  // namespace bren::ebox

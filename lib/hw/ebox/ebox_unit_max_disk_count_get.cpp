@@ -2,38 +2,32 @@
 
 #include "core/log.h"
 #include "ebox/ebox_internal.h"
+#include "slot/bren_slot_internal.h"
 
-namespace {
+namespace bren::ebox {
 
-struct Walk {
-    const void *fdt;
-    const char *model;
-    int count;
-};
-
-bool CountSlot(void *ctx, int, const char *szName) {
-    if (std::strncmp(szName, "pmp_slot", 8) == 0) ++static_cast<Walk *>(ctx)->count;
-    return true;
+int UnitMaxDiskCountOf(const void *pFdt, const char *szModel) {
+    int count = 0;
+    slot::ForEachChild(pFdt, 0, [&](int model, const char *szName) {
+        if (std::strcmp(szName, szModel) != 0) return true;
+        slot::ForEachChild(pFdt, model, [&](int, const char *szSlot) {
+            if (std::strncmp(szSlot, "pmp_slot", 8) == 0) ++count;
+            return true;
+        });
+        return false;
+    });
+    return count;
 }
 
-bool FindModel(void *ctx, int node, const char *szName) {
-    auto *w = static_cast<Walk *>(ctx);
-    if (std::strcmp(szName, w->model) != 0) return true;
-    bren::ebox::ForEachChild(w->fdt, node, CountSlot, w);
-    return false;
-}
-
-}  // namespace
+}  // namespace bren::ebox
 
 int BRENEBoxUnitMaxDiskCountGet(const char *szModel, int *pCount) {
     if (!szModel || !pCount) {
         BLOG_ERR("Bad paramter");
         return -1;
     }
-    bren::ebox::ModelBlob blob = bren::ebox::ModelRead();
+    bren::slot::Blob blob = bren::slot::ModelRead();
     if (!blob) return -1;
-    Walk w = {blob.get(), szModel, 0};
-    bren::ebox::ForEachChild(blob.get(), 0, FindModel, &w);
-    *pCount = w.count;
+    *pCount = bren::ebox::UnitMaxDiskCountOf(blob.get(), szModel);
     return 0;
 }

@@ -9,15 +9,8 @@
 using namespace bren::nvme;
 
 int BRENNVMeDiskVendorGet(const char *szDevice, char *szBuf, int cbBuf) {
-    if (!szDevice || !szBuf || cbBuf <= 0) {
-        BLOG_ERR("Incorrect parameter");
-        return -1;
-    }
     unsigned char page[BREN_NVME_ID_CTRL_SIZE];
-    if (BRENNVMeIdentifyCtrlGet(szDevice, page) != 0) {
-        BLOG_ERR("Fail to identify NVMe controllor");
-        return -1;
-    }
+    if (!IdentifyPageRead(szDevice, szBuf && cbBuf > 0, page)) return -1;
     const uint16_t vendor = PageU16(page, kVendorIdOffset);
     if (vendor == kMakerCtrlVendorId && PageU16(page, kSubsysVendorIdOffset) == kMakerSubsysVendorId) {
         std::snprintf(szBuf, static_cast<size_t>(cbBuf), "%s", "Brenmoor");

@@ -1,5 +1,7 @@
 #include "nvme/nvme_internal.h"
 
+#include <syslog.h>
+
 namespace bren::nvme {
 
 std::string PageText(const unsigned char *pPage, size_t offset, size_t size) {
@@ -8,6 +10,18 @@ std::string PageText(const unsigned char *pPage, size_t offset, size_t size) {
 
 uint16_t PageU16(const unsigned char *pPage, size_t offset) {
     return static_cast<uint16_t>(pPage[offset] | (pPage[offset + 1] << 8));
+}
+
+bool IdentifyPageRead(const char *szDevice, bool argsOk, unsigned char *pPage, const char *szFile, int line) {
+    if (!szDevice || !argsOk) {
+        syslog(LOG_ERR, "%s:%d Incorrect parameter", szFile, line);
+        return false;
+    }
+    if (BRENNVMeIdentifyCtrlGet(szDevice, pPage) != 0) {
+        syslog(LOG_ERR, "%s:%d Fail to identify NVMe controllor", szFile, line);
+        return false;
+    }
+    return true;
 }
 
 int SmartLogCelsius(const unsigned char *pLog) {

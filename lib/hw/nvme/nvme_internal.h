@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "hw/nvme.h"
+
 namespace bren::nvme {
 
 // Fields of the identify-controller page.
@@ -27,5 +29,18 @@ std::string PageText(const unsigned char *pPage, size_t offset, size_t size);
 uint16_t PageU16(const unsigned char *pPage, size_t offset);
 // The kelvin reading of a SMART / health log page in degrees Celsius.
 int SmartLogCelsius(const unsigned char *pLog);
+
+// The identify-controller page (BREN_NVME_ID_CTRL_SIZE bytes) for the
+// readers of its fields: false after "Incorrect parameter" (argsOk false: a
+// null argument or an empty buffer) or "Fail to identify NVMe controllor",
+// each logged under the caller's file and line.
+bool IdentifyPageRead(const char *szDevice, bool argsOk, unsigned char *pPage, const char *szFile = __builtin_FILE(),
+                      int line = __builtin_LINE());
+
+// The slot listing of BRENNVMeModelSpecGet on a model tree already read:
+// the slots of the adapter card named szCard when the device sits on one,
+// else the internal NVMe bays when its PCIe path (szPciePath, NULL when
+// unknown) lies under one of them, else the on-board slots.  0 or -1.
+int ModelSlotsOf(const void *pFdt, NVME_SPEC *pSpec, const char *szCard, const char *szPciePath);
 
 }  // namespace bren::nvme

@@ -11,23 +11,21 @@
 #include "hw/m2_card.h"
 #include "hw/nvme.h"
 #include "hw/slot.h"
+#include "nvme/nvme_internal.h"
+#include "slot/bren_slot_internal.h"
 
 namespace {
 
-struct BlobFree {
-    void operator()(char *p) const { std::free(p); }
-};
-using Blob = bren::Owner<char, BlobFree>;
+using bren::slot::Blob;
+using bren::slot::ForEachChild;
+using bren::slot::HasPrefix;
+using bren::slot::ModelRead;
 
 int PortTypeOf(const char *szText) {
     if (std::strcmp(szText, "invalid") == 0) return BREN_NVME_PORT_INVALID;
     if (std::strcmp(szText, "internal") == 0) return BREN_NVME_PORT_INTERNAL;
     if (std::strcmp(szText, "ssdcache") == 0) return BREN_NVME_PORT_SSDCACHE;
     return BREN_NVME_PORT_UNKNOWN;
-}
-
-bool StartsWith(const char *sz, const char *szPrefix) {
-    return std::strncmp(sz, szPrefix, std::strlen(szPrefix)) == 0;
 }
 
 // Appends slots at the tail of the slot list and counts them.
@@ -68,32 +66,11 @@ private:
     NVME_SLOT **ppTail_;
 };
 
-// Calls fn(node, name) for every child of parent; false from fn stops.
-template <typename F>
-bool ForEachChild(const void *pFdt, int parent, F &&fn) {
-    for (int node = fdt_first_subnode(pFdt, parent); node >= 0; node = fdt_next_subnode(pFdt, node)) {
-        char szName[32];
-        if (BRENFdtNameGet(szName, sizeof szName, pFdt, node) != 0) {
-            BLOG_ERR("Failed to get fdt name.\n");
-            continue;
-        }
-        if (!fn(node, szName)) return false;
-    }
-    return true;
-}
-
-bool AdapterCardSlots(const void *pFdt, const char *szDevice, SlotAppender *pOut) {
-    const int card = BRENM2AdapterCardGet(szDevice);
-    if (card == 4 || card == 5) {
-        BLOG_ERR("Do not support this device");
-        return false;
-    }
-    const char *szCard = BRENM2AdapterCardModelGet(card);
-    if (!szCard) return false;
+bool AdapterCardSlots(const void *pFdt, const char *szCard, SlotAppender *pOut) {
     return ForEachChild(pFdt, 0, [&](int cardNode, const char *szName) {
         if (std::strcmp(szName, szCard) != 0) return true;
         return ForEachChild(pFdt, cardNode, [&](int m2Node, const char *szM2) {
-            if (!StartsWith(szM2, "m2_card")) return true;
+            if (!HasPrefix(szM2, "m2_card")) return true;
             // The socket is the child named exactly "nvme"; a name lookup
             // would also take "nvme@1".
             int nvme = -1;
@@ -110,19 +87,17 @@ bool AdapterCardSlots(const void *pFdt, const char *szDevice, SlotAppender *pOut
 
 // The device sits in an internal bay when its PCIe path lies under the root
 // of a bay that speaks NVMe.
-bool InInternalBay(const void *pFdt, const char *szDevice) {
-    char szPciePath[4096];
-    if (BRENBlockInfoGet("pciepath", szPciePath, sizeof szPciePath, szDevice) != 0) return false;
+bool InInternalBay(const void *pFdt, const char *szPciePath) {
     bool found = false;
     ForEachChild(pFdt, 0, [&](int node, const char *szName) {
         char szProtocol[32];
         char szRoot[32];
-        if (!StartsWith(szName, "internal_slot")) return true;
+        if (!HasPrefix(szName, "internal_slot")) return true;
         if (BRENFdtPropStrGet(szProtocol, sizeof szProtocol, pFdt, node, "protocol_type") != 0 ||
-            !StartsWith(szProtocol, "nvme"))
+            !HasPrefix(szProtocol, "nvme"))
             return true;
         if (BRENFdtPropStrGet(szRoot, sizeof szRoot, pFdt, node, "pcie_root") != 0 || szRoot[0] == '\0') return true;
-        found = StartsWith(szPciePath, szRoot);
+        found = HasPrefix(szPciePath, szRoot);
         return !found;
     });
     return found;
@@ -130,7 +105,7 @@ bool InInternalBay(const void *pFdt, const char *szDevice) {
 
 bool TopLevelSlots(const void *pFdt, const char *szPrefix, bool nvmeBaysOnly, int kind, SlotAppender *pOut) {
     return ForEachChild(pFdt, 0, [&](int node, const char *szName) {
-        if (!StartsWith(szName, szPrefix)) return true;
+        if (!HasPrefix(szName, szPrefix)) return true;
         if (nvmeBaysOnly) {
             char szProtocol[32];
             if (BRENFdtPropStrGet(szProtocol, sizeof szProtocol, pFdt, node, "protocol_type") != 0 ||
@@ -143,24 +118,41 @@ bool TopLevelSlots(const void *pFdt, const char *szPrefix, bool nvmeBaysOnly, in
 
 }  // namespace
 
+namespace bren::nvme {
+
+int ModelSlotsOf(const void *pFdt, NVME_SPEC *pSpec, const char *szCard, const char *szPciePath) {
+    SlotAppender out(pSpec);
+    bool ok;
+    if (szCard) {
+        ok = AdapterCardSlots(pFdt, szCard, &out);
+    } else if (szPciePath && InInternalBay(pFdt, szPciePath)) {
+        ok = TopLevelSlots(pFdt, "internal_slot", true, BREN_NVME_SLOT_U2_BAY, &out);
+    } else {
+        ok = TopLevelSlots(pFdt, "nvme_slot", false, BREN_NVME_SLOT_ONBOARD, &out);
+    }
+    return ok ? 0 : -1;
+}
+
+}  // namespace bren::nvme
+
 int BRENNVMeModelSpecGet(NVME_SPEC *pSpec, const char *szDevice) {
     if (!pSpec || !szDevice) {
         BLOG_ERR("Bad paramter");
         return -1;
     }
-    Blob fdt(utilfdt_read(BREN_MODEL_DTB));
-    if (!fdt) {
-        BLOG_ERR("fail to read %s", BREN_MODEL_DTB);
-        return -1;
-    }
-    SlotAppender out(pSpec);
-    bool ok;
+    Blob fdt = ModelRead();
+    if (!fdt) return -1;
     if (BRENIsPcieSlot(szDevice) == 1) {
-        ok = AdapterCardSlots(fdt.get(), szDevice, &out);
-    } else if (InInternalBay(fdt.get(), szDevice)) {
-        ok = TopLevelSlots(fdt.get(), "internal_slot", true, BREN_NVME_SLOT_U2_BAY, &out);
-    } else {
-        ok = TopLevelSlots(fdt.get(), "nvme_slot", false, BREN_NVME_SLOT_ONBOARD, &out);
+        const int card = BRENM2AdapterCardGet(szDevice);
+        if (card == BREN_M2_CARD_ONBOARD || card == BREN_M2_CARD_UNKNOWN) {
+            BLOG_ERR("Do not support this device");
+            return -1;
+        }
+        const char *szCard = BRENM2AdapterCardModelGet(card);
+        if (!szCard) return -1;
+        return bren::nvme::ModelSlotsOf(fdt.get(), pSpec, szCard, nullptr);
     }
-    return ok ? 0 : -1;
+    char szPciePath[4096];
+    const bool havePath = BRENBlockInfoGet("pciepath", szPciePath, sizeof szPciePath, szDevice) == 0;
+    return bren::nvme::ModelSlotsOf(fdt.get(), pSpec, nullptr, havePath ? szPciePath : nullptr);
 }

@@ -94,7 +94,11 @@ SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const ch
     const char *szModel = BRENM2AdapterCardModelGet(card);
     slot::Blob fdt = slot::ModelRead(szFile, line);
     if (!szModel || !fdt) return nullptr;
-    const void *pFdt = fdt.get();
+    return M2SlotOf(fdt.get(), szModel, info, szSuffix, szFile, line);
+}
+
+SATA_SLOT *M2SlotOf(const void *pFdt, const char *szModel, const SATA_BLOCK_INFO &info, const char *szSuffix,
+                    const char *szFile, int line) {
     const size_t cchSuffix = std::strlen(szSuffix);
     SATA_SLOT *pSlot = nullptr;
     bool done = false;
@@ -133,11 +137,11 @@ SATA_SLOT *M2SlotGet(const char *szDevice, const SATA_BLOCK_INFO &info, const ch
                             strnlen(info.szPciePath, sizeof pSlot->szPcieRoot - 1));
                 pSlot->ataPort = ataPort;
                 return false;
-            });
+            }, szFile, line);
             return !done;
-        });
+        }, szFile, line);
         return !done;
-    });
+    }, szFile, line);
     return pSlot;
 }
 
@@ -148,7 +152,13 @@ int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pS
     }
     slot::Blob fdt = slot::ModelRead(szFile, line);
     if (!fdt) return -1;
-    const void *pFdt = fdt.get();
+    return EunitBayOf(
+        fdt.get(), info, pSlot, [szDevice](char *szBuf, int cbBuf) { return BRENSataDevUniqueGet(szDevice, szBuf, cbBuf); },
+        szFile, line);
+}
+
+int EunitBayOf(const void *pFdt, const SATA_BLOCK_INFO &info, SATA_SLOT *pSlot,
+               const std::function<int(char *szBuf, int cbBuf)> &uniqueGet, const char *szFile, int line) {
     char szUnique[64] = {};
     bool haveUnique = false;
     int ret = 0;
@@ -156,7 +166,7 @@ int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pS
     slot::ForEachChild(pFdt, 0, [&](int node, const char *szName) {
         if (!IsEunitModel(szName)) return true;
         if (!haveUnique) {
-            if (BRENSataDevUniqueGet(szDevice, szUnique, sizeof szUnique) < 0) {
+            if (uniqueGet(szUnique, sizeof szUnique) < 0) {
                 CALLER_LOG("Failed to get unique.\n");
                 ret = -1;
                 return false;
@@ -190,11 +200,11 @@ int EunitRefine(const char *szDevice, const SATA_BLOCK_INFO &info, SATA_SLOT *pS
                 pSlot->slotNum = num;
                 pSlot->kind = BREN_SATA_SLOT_EUNIT;
                 return false;
-            });
+            }, szFile, line);
             return !done;
-        });
+        }, szFile, line);
         return !done;
-    });
+    }, szFile, line);
     return ret;
 }
 

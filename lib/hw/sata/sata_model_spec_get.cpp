@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "slot/bren_slot_internal.h"
 #include "core/log.h"
 #include "hw/sata.h"
@@ -18,41 +16,23 @@ int32_t SlotKind(const char *szName) {
 
 }  // namespace
 
-int BRENSataModelSpecGet(SATA_SPEC *pSpec) {
-    if (!pSpec) {
-        BLOG_ERR("Bad paramter");
-        return -1;
-    }
-    pSpec->count = 0;
-    pSpec->pHead = nullptr;
-    bren::slot::Blob fdt = bren::slot::ModelRead();
-    if (!fdt) return -1;
-    const void *pFdt = fdt.get();
+namespace bren::sata {
+
+int ModelSlotsOf(const void *pFdt, SATA_SPEC *pSpec) {
     SATA_SLOT **ppTail = &pSpec->pHead;
     int ret = 0;
-    bren::slot::ForEachChild(pFdt, 0, [&](int node, const char *szName) {
+    slot::ForEachChild(pFdt, 0, [&](int node, const char *szName) {
         const int32_t kind = SlotKind(szName);
         if (kind == 0) return true;
-        bren::slot::ForEachChild(pFdt, node, [&](int child, const char *szDriver) {
-            if (!bren::sata::IsDriver(szDriver)) return true;
-            auto *pSlot = static_cast<SATA_SLOT *>(std::calloc(1, sizeof(SATA_SLOT)));
-            if (!pSlot) {
-                BLOG_ERR("malloc failed");
-                ret = -1;
-                return false;
-            }
-            if (BRENFdtSlotNumGet(&pSlot->slotNum, szName) < 0) {
-                BLOG_ERR("Fail to get index of %s", szName);
-                std::free(pSlot);
-                ret = -1;
-                return false;
-            }
-            pSlot->kind = kind;
-            bren::sata::SlotFill(pFdt, child, szDriver, pSlot);
-            *ppTail = pSlot;
-            ppTail = &pSlot->pNext;
-            ++pSpec->count;
-            return true;
+        slot::ForEachChild(pFdt, node, [&](int child, const char *szDriver) {
+            if (!IsDriver(szDriver)) return true;
+            ret = slot::SlotAppend(ppTail, szName, [&](SATA_SLOT *pSlot) {
+                pSlot->kind = kind;
+                SlotFill(pFdt, child, szDriver, pSlot);
+                return true;
+            });
+            if (ret == 0) ++pSpec->count;
+            return ret == 0;
         });
         return ret == 0;
     });
@@ -63,4 +43,18 @@ int BRENSataModelSpecGet(SATA_SPEC *pSpec) {
         pSpec->count = 0;
     }
     return ret;
+}
+
+}  // namespace bren::sata
+
+int BRENSataModelSpecGet(SATA_SPEC *pSpec) {
+    if (!pSpec) {
+        BLOG_ERR("Bad paramter");
+        return -1;
+    }
+    pSpec->count = 0;
+    pSpec->pHead = nullptr;
+    bren::slot::Blob fdt = bren::slot::ModelRead();
+    if (!fdt) return -1;
+    return bren::sata::ModelSlotsOf(fdt.get(), pSpec);
 }

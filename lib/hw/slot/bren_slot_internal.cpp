@@ -104,7 +104,7 @@ int PcieSlotMatch(const void *pFdt, const char *szPath, char *szSuffix, char *sz
         }
         if (szNode) std::strcpy(szNode, szName);
         return false;
-    });
+    }, szFile, line);
     return found;
 }
 

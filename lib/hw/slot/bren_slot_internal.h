@@ -48,18 +48,48 @@ int PcieSlotFind(const char *szDevice, char *szSuffix, char *szNode, const char 
                  int line = __builtin_LINE());
 
 // Calls fn(offset, name) for each child of parent whose name is read into
-// 32 bytes; a name that cannot be read is logged and passed over.  fn
-// returns false to stop the walk.
+// 32 bytes; a name that cannot be read is logged under the caller's file and
+// line and passed over.  fn returns false to stop the walk; the result is
+// false when it did.  The one walk over model nodes for every family.
 template <typename F>
-void ForEachChild(const void *pFdt, int parent, F &&fn) {
+bool ForEachChild(const void *pFdt, int parent, F &&fn, const char *szFile = __builtin_FILE(),
+                  int line = __builtin_LINE()) {
     for (int node = fdt_first_subnode(pFdt, parent); node >= 0; node = fdt_next_subnode(pFdt, node)) {
         char szName[32];
         if (BRENFdtNameGet(szName, sizeof szName, pFdt, node) < 0) {
-            syslog(LOG_ERR, "%s:%d Failed to get fdt name.\n", __FILE__, __LINE__);
+            syslog(LOG_ERR, "%s:%d Failed to get fdt name.\n", szFile, line);
             continue;
         }
-        if (!fn(node, szName)) return;
+        if (!fn(node, szName)) return false;
     }
+    return true;
+}
+
+// Appends at *ppTail a zeroed slot numbered after the node name szName and
+// completed by fill(pSlot), and moves ppTail on: 0, or -1 after an
+// allocation failure, a name without a number (both logged under the
+// caller's file and line) or a fill that returned false, with nothing
+// appended.
+template <typename Slot, typename F>
+int SlotAppend(Slot **&ppTail, const char *szName, F &&fill, const char *szFile = __builtin_FILE(),
+               int line = __builtin_LINE()) {
+    auto *pSlot = static_cast<Slot *>(std::calloc(1, sizeof(Slot)));
+    if (!pSlot) {
+        syslog(LOG_ERR, "%s:%d malloc failed", szFile, line);
+        return -1;
+    }
+    if (BRENFdtSlotNumGet(&pSlot->slotNum, szName) < 0) {
+        syslog(LOG_ERR, "%s:%d Fail to get index of %s", szFile, line, szName);
+        std::free(pSlot);
+        return -1;
+    }
+    if (!fill(pSlot)) {
+        std::free(pSlot);
+        return -1;
+    }
+    *ppTail = pSlot;
+    ppTail = &pSlot->pNext;
+    return 0;
 }
 
 }  // namespace bren::slot

@@ -35,26 +35,8 @@ int UsbSlotsOf(const void *pFdt, USB_SLOT **ppList) {
     int ret = 0;
     ForEachChild(pFdt, 0, [&](int node, const char *szName) {
         if (!HasPrefix(szName, "usb_slot")) return true;
-        auto *pSlot = static_cast<USB_SLOT *>(std::calloc(1, sizeof(USB_SLOT)));
-        if (!pSlot) {
-            BLOG_ERR("malloc failed");
-            ret = -1;
-            return false;
-        }
-        if (BRENFdtSlotNumGet(&pSlot->slotNum, szName) < 0) {
-            BLOG_ERR("Fail to get index of %s", szName);
-            std::free(pSlot);
-            ret = -1;
-            return false;
-        }
-        if (!PortsRead(pFdt, node, pSlot)) {
-            std::free(pSlot);
-            ret = -1;
-            return false;
-        }
-        *ppTail = pSlot;
-        ppTail = &pSlot->pNext;
-        return true;
+        ret = SlotAppend(ppTail, szName, [&](USB_SLOT *pSlot) { return PortsRead(pFdt, node, pSlot); });
+        return ret == 0;
     });
     return ret;
 }
