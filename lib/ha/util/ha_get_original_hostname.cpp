@@ -6,6 +6,7 @@
 #include "core/util.h"
 #include "ha/ha.h"
 #include "ha/ha_package.h"
+#include "ha/internal.h"
 #include "ha/util.h"
 #include "util/util_internal.h"
 
@@ -25,7 +26,8 @@ int HAGetOriginalHostname(char *szBuf) {
         HA_LOG(ERROR, "util", "Bad parameter.");
         return -1;
     }
-    bren::UniqueFile fp(std::fopen(HA_STATE_HOSTNAME_ORIGINAL_TMP, "r"));
+    // Anyone may leave a file under the /tmp name: only root's own counts.
+    bren::UniqueFile fp(bren::ha::TrustedStateOpen(HA_STATE_HOSTNAME_ORIGINAL_TMP));
     if (!fp) fp.reset(std::fopen(HA_STATE_HOSTNAME_ORIGINAL, "r"));
     if (fp && bren::ha::util::OriginalHostnameRead(fp.get(), szBuf)) return 1;
     const int r = HANetLnxGetHostname(szBuf);
