@@ -20,6 +20,17 @@ const char *const kKeys[] = {"a", "unique", "x y", "", "=", "#a", "\xc3\xa9", "b
 const char *const kSeps[] = {"=", ":", " \t", "=:"};
 const char *const kFormats[] = {nullptr, "%s=%s\n", "%s=\"%s\"\n", "%s %s\n", "%s=%s"};
 
+// The value the key reader finds for szKey now, at its first occurrence
+// or (fLast) at its last.
+std::string ValueNow(const std::string &path, const char *szKey, bool fLast) {
+    char value[64] = "";
+    const int n = BLIBCFileGetKeyValue(path.c_str(), szKey, value, sizeof value, fLast ? BLIBC_FILE_KEY_LAST : 0);
+    return n > 0 ? value : "(none)";
+}
+
+// Keys whose lines the readers and the writers recognise alike.
+bool PlainKey(const char *szKey) { return *szKey && std::strspn(szKey, "abcdefghijklmnopqrstuvwxyz") == std::strlen(szKey); }
+
 template <typename T, size_t N>
 const T &Pick(const T (&table)[N], unsigned int n) {
     return table[n % N];
@@ -54,14 +65,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (choice & 4) {
         const int r = BLIBCFileSetKeyValue(path.c_str(), key, "v1", format);
         if (r != 1 && r != -1) __builtin_trap();
+        // The pair written is the one read back, and the only one left.
+        if (r == 1 && !format && PlainKey(key) && (ValueNow(path, key, false) != "v1" || ValueNow(path, key, true) != "v1")) {
+            __builtin_trap();
+        }
     } else {
         SzHash *set = BLIBCSzHashAlloc(0);
         SzHash *del = BLIBCSzHashAlloc(0);
         if (set && del) {
+            const char *other = Pick(kKeys, choice >> 1);
+            const char *gone = Pick(kKeys, choice >> 6);
             BLIBCSzHashSetValue(&set, key, "v1");
-            BLIBCSzHashSetValue(&set, Pick(kKeys, choice >> 1), "v2");
-            BLIBCSzHashSetValue(&del, Pick(kKeys, choice >> 6), "");
-            BLIBCFileSetKeys(path.c_str(), set, del, format);
+            BLIBCSzHashSetValue(&set, other, "v2");
+            BLIBCSzHashSetValue(&del, gone, "");
+            const int r = BLIBCFileSetKeys(path.c_str(), set, del, format);
+            // Each pair set is read back at its first occurrence (later
+            // duplicates stay as written).
+            if (r >= 0 && !format) {
+                const char *want = std::strcmp(key, other) == 0 ? "v2" : "v1";
+                if (PlainKey(key) && std::strcmp(key, gone) != 0 && ValueNow(path, key, false) != want) __builtin_trap();
+                if (PlainKey(other) && std::strcmp(other, gone) != 0 && ValueNow(path, other, false) != "v2") {
+                    __builtin_trap();
+                }
+            }
         }
         BLIBCSzHashFree(set);
         BLIBCSzHashFree(del);
