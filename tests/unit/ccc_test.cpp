@@ -171,16 +171,14 @@ SANDBOX_TEST(
     EXPECT_EQ(CCCGetCompatibilityRecord(&a, nullptr), -1);
 }
 
-SANDBOX_TEST(
-    CccSoftCheck, Table, [](Root &root) { Tools(root); },
-    [](const RunResult &r, Root &) {
-        for (const char *line : {"CCC host upgrade pre-softchecking...",
-                                 "Cluster is already under incompatible upgrading during pre-softcheck",
-                                 "Failed to check compatible version [1]",
-                                 "Old package version, skip softcheck cluster size", "Failed to softcheck cluster size",
-                                 "Cluster has 3 member, need to softcheck", "Cluster has 2 member, need to softcheck"})
-            EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
-    }) {
+SANDBOX_TEST(CccSoftCheck, Table, Tools, [](const RunResult &r, Root &) {
+    for (const char *line : {"CCC host upgrade pre-softchecking...",
+                             "Cluster is already under incompatible upgrading during pre-softcheck",
+                             "Failed to check compatible version [1]",
+                             "Old package version, skip softcheck cluster size", "Failed to softcheck cluster size",
+                             "Cluster has 3 member, need to softcheck", "Cluster has 2 member, need to softcheck"})
+        EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
+}) {
     struct Case {
         State state;
         int result;
@@ -207,18 +205,15 @@ SANDBOX_TEST(
     }
 }
 
-SANDBOX_TEST(
-    CccHardCheck, Table, [](Root &root) { Tools(root); },
-    [](const RunResult &r, Root &) {
-        for (const char *line :
-             {"CCC host upgrade pre-hardchecking...",
-              "Cluster is already under incompatible upgrading during pre-hardcheck", "New version VKS is INCOMPATIBLE",
-              "Old package version, skip check cluster size", "Failed to check cluster size",
-              "Cluster has 3 member, need to check all vm stop", "Cluster is not health during precheck",
-              "Some vm are still running during precheck", "Old package version, skip check all vm stop",
-              "Unknown error 7 during precheck vm stop"})
-            EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
-    }) {
+SANDBOX_TEST(CccHardCheck, Table, Tools, [](const RunResult &r, Root &) {
+    for (const char *line : {"CCC host upgrade pre-hardchecking...",
+                             "Cluster is already under incompatible upgrading during pre-hardcheck",
+                             "New version VKS is INCOMPATIBLE", "Old package version, skip check cluster size",
+                             "Failed to check cluster size", "Cluster has 3 member, need to check all vm stop",
+                             "Cluster is not health during precheck", "Some vm are still running during precheck",
+                             "Old package version, skip check all vm stop", "Unknown error 7 during precheck vm stop"})
+        EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
+}) {
     struct Case {
         State state;
         int result;
@@ -248,19 +243,17 @@ SANDBOX_TEST(
     }
 }
 
-SANDBOX_TEST(
-    CccPrepare, PreparerSearchOrderAndGuests, [](Root &root) { Tools(root); },
-    [](const RunResult &r, Root &) {
-        for (const char *line :
-             {"CCC host upgrade preparing...", "Cluster has 3 member, need to do upgrade prepare",
-              "CCC upgrade prepare success", "Failed to find upgrade prepare binary", "CCC upgrade prepare failed",
-              "New version VKS is incompatible but is in single host mode",
-              "New version VKS is compatible with current cluster", "Start to shutdown guests before upgrading",
-              "Cluster is already under incompatible upgrading...", "Failed to check compatible version",
-              "Old package version, skip check cluster size", "CCC upgrade prepare result[3]",
-              "Failed to exec /var/packages/Virtualization/target/bin/brencccguest, file not exist"})
-            EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
-    }) {
+SANDBOX_TEST(CccPrepare, PreparerSearchOrderAndGuests, Tools, [](const RunResult &r, Root &) {
+    for (const char *line :
+         {"CCC host upgrade preparing...", "Cluster has 3 member, need to do upgrade prepare",
+          "CCC upgrade prepare success", "Failed to find upgrade prepare binary", "CCC upgrade prepare failed",
+          "New version VKS is incompatible but is in single host mode",
+          "New version VKS is compatible with current cluster", "Start to shutdown guests before upgrading",
+          "Cluster is already under incompatible upgrading...", "Failed to check compatible version",
+          "Old package version, skip check cluster size", "CCC upgrade prepare result[3]",
+          "Failed to exec /var/packages/Virtualization/target/bin/brencccguest, file not exist"})
+        EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
+}) {
     struct Case {
         State state;
         bool sysPrep;
@@ -304,12 +297,10 @@ SANDBOX_TEST(
     EXPECT_EQ(ReadAll("/tmp/ran"), "");
 }
 
-SANDBOX_TEST(
-    CccRollback, OnlyTheStartCounts, [](Root &root) { Tools(root); },
-    [](const RunResult &r, Root &) {
-        EXPECT_TRUE(r.HasLog("CCC upgrade prepare rollback result[0]")) << r.Describe();
-        EXPECT_TRUE(r.HasLog("Failed to exec " CCC_TOOL ", file not exist")) << r.Describe();
-    }) {
+SANDBOX_TEST(CccRollback, OnlyTheStartCounts, Tools, [](const RunResult &r, Root &) {
+    EXPECT_TRUE(r.HasLog("CCC upgrade prepare rollback result[0]")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Failed to exec " CCC_TOOL ", file not exist")) << r.Describe();
+}) {
     ClearRuns();
     ExitCode("tool", "--vks-upgrade-prepare-rollback", 5);
     EXPECT_EQ(CCCUpgradePrepareRollback(), 0);

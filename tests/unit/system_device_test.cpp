@@ -116,12 +116,10 @@ void PartitionTable(Root &root) {
 
 }  // namespace
 
-SANDBOX_TEST(
-    PartitionInfo, FieldsOfTheLine, [](Root &root) { PartitionTable(root); },
-    [](const RunResult &, Root &root) {
-        // The refused arguments never reach the tool.
-        EXPECT_EQ(root.Calls(BREN_SFDISK).size(), 14u);
-    }) {
+SANDBOX_TEST(PartitionInfo, FieldsOfTheLine, PartitionTable, [](const RunResult &, Root &root) {
+    // The refused arguments never reach the tool.
+    EXPECT_EQ(root.Calls(BREN_SFDISK).size(), 14u);
+}) {
     struct Case {
         const char *line;  // nullptr: the tool prints nothing
         int64_t size;      // -1: refused
@@ -166,16 +164,14 @@ SANDBOX_TEST(
     EXPECT_EQ(BRENDiskPartitionInfoGet(1, nullptr, &start, &type), -1);
 }
 
-SANDBOX_TEST(
-    PartitionInfo, DiskNamedWithOrWithoutDevPrefix, [](Root &root) { PartitionTable(root); },
-    [](const RunResult &, Root &root) {
-        auto calls = root.Calls(BREN_SFDISK);
-        ASSERT_EQ(calls.size(), 3u);
-        using Args = std::vector<std::string>;
-        EXPECT_EQ(calls[0].args, (Args{"-l", "-uS", "-N3", "/dev/sata1"}));
-        EXPECT_EQ(calls[1].args, (Args{"-l", "-uS", "-N3", "/dev/sata1"}));
-        EXPECT_EQ(calls[2].args, (Args{"-l", "-uS", "-N12", "/dev/nvme0n1"}));
-    }) {
+SANDBOX_TEST(PartitionInfo, DiskNamedWithOrWithoutDevPrefix, PartitionTable, [](const RunResult &, Root &root) {
+    auto calls = root.Calls(BREN_SFDISK);
+    ASSERT_EQ(calls.size(), 3u);
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(calls[0].args, (Args{"-l", "-uS", "-N3", "/dev/sata1"}));
+    EXPECT_EQ(calls[1].args, (Args{"-l", "-uS", "-N3", "/dev/sata1"}));
+    EXPECT_EQ(calls[2].args, (Args{"-l", "-uS", "-N12", "/dev/nvme0n1"}));
+}) {
     WriteFile("/tmp/sfdisk.line", "/dev/sata1p3 9437184 9999999 562816 8e Linux LVM\n");
     uint64_t start = 0;
     uint64_t type = 0;
