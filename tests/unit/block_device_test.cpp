@@ -116,6 +116,41 @@ SANDBOX_TEST(BlockDevice, InfoFallsBackOnlyWhenUnreadable, [](Root &root) {
     EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "averyveryverylongname"), -1);
 }
 
+// The snapshots are root's own: a "/tmp/block" that another user made, that
+// others may write to, or that is a link is no source of answers.
+struct SnapshotFolder {
+    const char *szName;
+    mode_t mode;
+    uid_t uid;
+    bool fLink;
+    bool fTaken;
+};
+const SnapshotFolder kSnapshotFolders[] = {
+    {"root_0755", 0755, 0, false, true},
+    {"another_users", 0755, 1000, false, false},
+    {"group_writable", 0775, 0, false, false},
+    {"world_writable_sticky", 01777, 0, false, false},
+    {"link_to_roots_folder", 0755, 0, true, false},
+};
+
+SANDBOX_TEST(BlockDevice, SnapshotsBelievedOnlyInRootsOwnFolder,
+             Cases(kSnapshotFolders,
+                   [](Root &root, RunOptions &options, const SnapshotFolder &row) {
+                       const std::string dir = row.fLink ? "/var/block" : "/tmp/block";
+                       root.Directory(dir, row.mode, row.uid, 0);
+                       root.File(dir + "/sata2", "ata_port_no=\"4\"\n");
+                       root.File(dir + "/sata3.remove", "unique=\"KX1222\"\n");
+                       if (row.fLink) root.Symlink("/tmp/block", "/var/block");
+                       options.env["SNAPSHOT_TAKEN"] = row.fTaken ? "1" : "0";
+                   })) {
+    const bool taken = std::string(std::getenv("SNAPSHOT_TAKEN")) == "1";
+    char szValue[64] = {};
+    EXPECT_EQ(BRENBlockInfoGet("ata_port_no", szValue, sizeof szValue, "sata2"), taken ? 0 : -1);
+    if (taken) EXPECT_STREQ(szValue, "4");
+    EXPECT_EQ(BRENBlockInfoGet("unique", szValue, sizeof szValue, "sata3"), taken ? 0 : -1);
+    if (taken) EXPECT_STREQ(szValue, "KX1222");
+}
+
 TEST(BlockDevice, AllSourcesMissingIsLogged) {
     if (InSandbox()) {
         char szValue[64];
