@@ -21,6 +21,7 @@
 #include "core/proc.h"
 #include "core/util.h"
 #include "place/place.h"
+#include "place/place_internal.h"
 #include "progress/progress.h"
 #include "updater.h"
 
@@ -155,14 +156,7 @@ bool CksumLine(const char *szName, std::string *pLine) {
         BLOG_ERR("cksum popen failed!");
         return false;
     }
-    char *line = nullptr;
-    size_t cap = 0;
-    ssize_t len;
-    while ((len = ::getline(&line, &cap, fp)) >= 0) {
-        if (len > 0 && line[len - 1] == '\n') line[--len] = '\0';
-        pLine->assign(line, static_cast<size_t>(len));
-    }
-    std::free(line);
+    updater::place::CksumLastLineRead(fp, pLine);
     int status = BLIBCPclose(fp);
     if (status != 0 || pLine->empty()) {
         BLOG_ERR("cksum of %s failed, status=%d, output %s", szName, status, pLine->empty() ? "empty" : "kept");

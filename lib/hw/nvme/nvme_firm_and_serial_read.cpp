@@ -1,6 +1,3 @@
-#include <cstdio>
-#include <string>
-
 #include "core/log.h"
 #include "hw/nvme.h"
 #include "nvme/nvme_internal.h"
@@ -17,7 +14,6 @@ int BRENNVMeFirmAndSerialRead(const char *szDevice, char *szFirm, int cbFirm, ch
         BLOG_ERR("Fail to identify NVMe controllor");
         return -1;
     }
-    std::snprintf(szFirm, static_cast<size_t>(cbFirm), "%s", PageText(page, kFirmwareOffset, kFirmwareSize).c_str());
-    std::snprintf(szSerial, static_cast<size_t>(cbSerial), "%s", PageText(page, kSerialOffset, kSerialSize).c_str());
+    FirmAndSerialParse(page, szFirm, cbFirm, szSerial, cbSerial);
     return 0;
 }
