@@ -81,8 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Identity(page, pInquiry, 9, 21);
     Identity(page, pInquiry, 32, 64);
 
-    const int smart = bren::disk::SmartDataTemperature(page);
-    if (smart < -1 || smart > 255) __builtin_trap();
+    // The temperature is read from SMART data that the reader took; the
+    // same sector is also offered as thresholds.
+    static unsigned char sector[BREN_SMART_SECTOR_SIZE];
+    std::memcpy(sector, page, sizeof sector);
+    bren::smartctl::SmartSectorAccept(sector, false);
+    if (bren::smartctl::SmartSectorAccept(sector, true)) {
+        const int smart = bren::disk::SmartDataTemperature(sector);
+        if (smart < -1 || smart > 255) __builtin_trap();
+    }
     const int sas = bren::disk::SasLogTemperature(page);
     if (sas < -1 || sas > 255) __builtin_trap();
 

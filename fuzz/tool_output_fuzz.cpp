@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (FILE *fp = Stream(data, size)) {
         std::string line;
-        updater::place::CksumLastLineRead(fp, &line);
+        const bool text = updater::place::CksumLastLineRead(fp, &line);
         std::fclose(fp);
-        if (line.find('\n') != std::string::npos) __builtin_trap();
+        // What placement writes is one line of text.
+        if (line.find('\n') != std::string::npos || line.find('\0') != std::string::npos) __builtin_trap();
+        if (!text && !line.empty()) __builtin_trap();
     }
     return 0;
 }

@@ -13,7 +13,7 @@ int ShellStatus(const char *szCommand) {
     return WEXITSTATUS(status);
 }
 
-void CksumLastLineRead(FILE *fp, std::string *pLine) {
+bool CksumLastLineRead(FILE *fp, std::string *pLine) {
     char *line = nullptr;
     size_t cap = 0;
     ssize_t len;
@@ -23,6 +23,9 @@ void CksumLastLineRead(FILE *fp, std::string *pLine) {
         pLine->assign(line, static_cast<size_t>(len));
     }
     std::free(line);
+    if (pLine->find('\0') == std::string::npos) return true;
+    pLine->clear();
+    return false;
 }
 
 }  // namespace updater::place

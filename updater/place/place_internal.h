@@ -11,7 +11,8 @@ namespace updater::place {
 int ShellStatus(const char *szCommand);
 
 // The last line that the checksum tool printed on fp, without its newline
-// (empty when it printed none).
-void CksumLastLineRead(FILE *fp, std::string *pLine);
+// (empty when it printed none).  A line that holds a NUL byte is no text
+// line: false, and *pLine is left empty.
+bool CksumLastLineRead(FILE *fp, std::string *pLine);
 
 }  // namespace updater::place
