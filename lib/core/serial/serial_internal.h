@@ -1,8 +1,8 @@
 #pragma once
 
-inline constexpr const char kGlusterConf[] = "/var/packages/GlusterfsMgmt/etc/brengluster.conf";
-
 #include <cstdio>
+
+inline constexpr const char kGlusterConf[] = "/var/packages/GlusterfsMgmt/etc/brengluster.conf";
 
 namespace bren::serial {
 
