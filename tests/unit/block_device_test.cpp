@@ -146,29 +146,30 @@ SANDBOX_TEST(BlockDevice, SnapshotsBelievedOnlyInRootsOwnFolder,
     const bool taken = std::string(std::getenv("SNAPSHOT_TAKEN")) == "1";
     char szValue[64] = {};
     EXPECT_EQ(BRENBlockInfoGet("ata_port_no", szValue, sizeof szValue, "sata2"), taken ? 0 : -1);
-    if (taken) EXPECT_STREQ(szValue, "4");
+    if (taken) {
+        EXPECT_STREQ(szValue, "4");
+    }
     EXPECT_EQ(BRENBlockInfoGet("unique", szValue, sizeof szValue, "sata3"), taken ? 0 : -1);
-    if (taken) EXPECT_STREQ(szValue, "KX1222");
+    if (taken) {
+        EXPECT_STREQ(szValue, "KX1222");
+    }
 }
 
-TEST(BlockDevice, AllSourcesMissingIsLogged) {
-    if (InSandbox()) {
-        char szValue[64];
-        EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
-        return;
-    }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    const auto lines = r.LogsMatching("^Failed to get pciepath from /sys/block/sata4/device/bren_block_info, "
-                                      "snapshot /tmp/block/sata4 and remove ticket$");
-    ASSERT_EQ(lines.size(), 1u) << r.Describe();
-    EXPECT_EQ(lines[0].severity, LOG_ERR);
-    EXPECT_EQ(lines[0].message.rfind("bren_block_info_get.cpp:", 0), 0u) << lines[0].message;
-    // The two fallbacks are announced at debug priority.
-    const auto tries = r.LogsMatching("^Failed to get pciepath from .*, try (snapshot|remove ticket)$");
-    ASSERT_EQ(tries.size(), 2u) << r.Describe();
-    EXPECT_EQ(tries[0].severity, LOG_DEBUG);
+SANDBOX_TEST(BlockDevice, AllSourcesMissingIsLogged, [](Root &) {},
+             [](const RunResult &r, Root &) {
+                 const auto lines =
+                     r.LogsMatching("^Failed to get pciepath from /sys/block/sata4/device/bren_block_info, "
+                                    "snapshot /tmp/block/sata4 and remove ticket$");
+                 ASSERT_EQ(lines.size(), 1u) << r.Describe();
+                 EXPECT_EQ(lines[0].severity, LOG_ERR);
+                 EXPECT_EQ(lines[0].message.rfind("bren_block_info_get.cpp:", 0), 0u) << lines[0].message;
+                 // The two fallbacks are announced at debug priority.
+                 const auto tries = r.LogsMatching("^Failed to get pciepath from .*, try (snapshot|remove ticket)$");
+                 ASSERT_EQ(tries.size(), 2u) << r.Describe();
+                 EXPECT_EQ(tries[0].severity, LOG_DEBUG);
+             }) {
+    char szValue[64];
+    EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
 }
 
 SANDBOX_TEST(BlockDevice, MultipathResolvesToBottomDisks, MultipathDisks)
@@ -216,18 +217,16 @@ SANDBOX_TEST(BlockDevice, WithoutMultipathTheDeviceIsItsOwnDisk, [](Root &root) 
     EXPECT_STREQ(szValue, "dm-own");
 }
 
-TEST(BlockDevice, EmptySlavesDirectoryFailsAfterTwentyTwoTries) {
-    if (InSandbox()) {
-        SzList *pList = nullptr;
-        EXPECT_EQ(BRENDiskDMSlavesGet("dm-0", &pList), -1);
-        BLIBCSzListFree(pList);
-        return;
-    }
-    Root root;
-    MultipathDisks(root);
-    root.Remove("/sys/block/dm-0/slaves/dm-1");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_EQ(r.sleeps.size(), 21u) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Failed to opendir /sys/block/dm-0/slaves/")) << r.Describe();
+SANDBOX_TEST(BlockDevice, EmptySlavesDirectoryFailsAfterTwentyTwoTries,
+             [](Root &root) {
+                 MultipathDisks(root);
+                 root.Remove("/sys/block/dm-0/slaves/dm-1");
+             },
+             [](const RunResult &r, Root &) {
+                 EXPECT_EQ(r.sleeps.size(), 21u) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("Failed to opendir /sys/block/dm-0/slaves/")) << r.Describe();
+             }) {
+    SzList *pList = nullptr;
+    EXPECT_EQ(BRENDiskDMSlavesGet("dm-0", &pList), -1);
+    BLIBCSzListFree(pList);
 }
