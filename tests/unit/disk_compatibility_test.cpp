@@ -128,6 +128,12 @@ const std::vector<PatternCase> &PatternCases() {
         {"(a{1,40}){1,40}", "a", false},
         {Nested("(", "a+", ")+", 16), "a", false},
         {"(^|$){1,40}", "HAT5300", false},
+        // Few copies, but ones the compiler walks again for each way round
+        // a loop: seconds of work.
+        {"((.*){1,10}){4,}", "HAT5300", false},
+        {"((.*)?(.*)?(.*)?(.*)?(.*)?(.*)?(.*)?(.*)?(.*)?(.*)?)+", "HAT5300", false},
+        {"\\<[0-9]?+{25,}", "HAT5300", false},
+        {"(\\b()**+)+*", "HAT5300", false},
         {"^(.*){1,500}", "HAT5300", false},
         {std::string("\\b\\b\\b\\b\\b\\b\\b\\b(.*){1,50}"), "HAT5300", false},
         {std::string(300, '^') + "HAT", "HAT5300", false},
@@ -148,6 +154,7 @@ const std::vector<PatternCase> &PatternCases() {
         {"^HAT[0-9]{2,4}-8T$", "HAT5300-8T", true},
         {"^ST[0-9]+(NM|VN)(00){1,2}[0-9]*$", "ST4000NM0035", true},
         {"^(HAT|HUS).*$", "HUS728T8TALE6L4", true},
+        {"^([A-Z]*-?)+$", "HAT-AB-", true},
         {"st[0-9]+", "ST4000NM", true},
         {"(a|b|c|d){1,100}9", "abcd9", true},
         {"x{1,300}", "xxx", true},

@@ -87,17 +87,23 @@ constexpr size_t kPatternMax = 1024;
 // interval, and a nested repetition multiplies.  Its memory grows with the
 // square of the copies that can match empty (each one's closure holds all
 // the others), and an anchor among them multiplies that again.  Measured in
-// units of one atom, group or alternative copied once, these bounds keep
-// every compile well below 64 MiB and a fraction of a second; the worst
-// shape they let through is "(.*){1,300}", about 15 MiB.
-constexpr uint64_t kRepeatedMax = 1000;
-constexpr uint64_t kEmptyMax = 600;
+// units of one node built (an atom, group, alternative or repetition),
+// these bounds keep every compile well below 64 MiB and a fraction of a
+// second; the worst shape they let through is "(.*){1,300}", about 15 MiB.
+constexpr uint64_t kRepeatedMax = 2000;
+constexpr uint64_t kEmptyMax = 1200;
 constexpr uint64_t kAnchorMax = 16;
-constexpr uint64_t kAnchoredEmptyMax = 200;
+constexpr uint64_t kAnchoredEmptyMax = 400;
 // An optional part that can match empty anyway gives two empty paths to
 // what follows it; behind a loop that can match empty, the compiler
 // follows each path again, so their count is an exponent.
 constexpr uint64_t kLoopedChoicesMax = 4;
+constexpr uint64_t kAnchoredLoopedChoicesMax = 1;
+// Anchors make the compiler follow a loop over a part that can match
+// empty once for each way round the others and for each combination of
+// the anchors it passes.
+constexpr uint64_t kAnchoredEmptyLoopsMax = 1;
+constexpr uint64_t kLoopedAnchorMax = 4;
 // Far beyond every bound, below any overflow.
 constexpr uint64_t kHuge = uint64_t{1} << 40;
 
@@ -112,7 +118,7 @@ struct Cost {
     uint64_t empty = 0;     // units of the parts that can match empty
     uint64_t anchors = 0;   // zero-width assertions, for every copy
     uint64_t choices = 0;   // optional copies of parts that can match empty
-    bool emptyLoop = false; // a loop over a part that can match empty
+    uint64_t emptyLoops = 0;  // loops over a part that can match empty
     bool nullable = true;   // the whole can match empty
 
     uint64_t Units() const { return Capped(plain + repeated); }
@@ -123,7 +129,7 @@ struct Cost {
         empty = Capped(empty + next.empty);
         anchors = Capped(anchors + next.anchors);
         choices = Capped(choices + next.choices);
-        emptyLoop = emptyLoop || next.emptyLoop;
+        emptyLoops = Capped(emptyLoops + next.emptyLoops);
         nullable = nullable && next.nullable;
     }
     // An alternative (nullable when either is).
@@ -188,11 +194,12 @@ private:
         Repeat r;
         while (Repetition(&r)) {
             const bool bodyNullable = c.nullable;
-            c.repeated = Capped(c.Units() * r.copies);
+            // Each optional copy and the loop add a branch node.
+            c.repeated = Capped(c.Units() * r.copies + r.optional + (r.loop ? 1 : 0));
             c.plain = 0;
             c.anchors = Capped(c.anchors * r.copies);
             c.choices = Capped(c.choices * r.copies + (bodyNullable ? r.optional : 0));
-            c.emptyLoop = c.emptyLoop || (bodyNullable && r.loop);
+            c.emptyLoops = Capped(c.emptyLoops * r.copies + (bodyNullable && r.loop ? 1 : 0));
             c.nullable = bodyNullable || r.min == 0;
             c.empty = c.nullable ? c.repeated : Capped(c.empty * r.copies);
         }
@@ -329,7 +336,9 @@ bool PatternBounded(const char *szPattern) {
     const Cost c = walk.Pattern();
     if (walk.BackReference()) return false;
     if (c.repeated > kRepeatedMax || c.empty > kEmptyMax || c.anchors > kAnchorMax) return false;
-    if (c.emptyLoop && c.choices > kLoopedChoicesMax) return false;
+    if (c.emptyLoops > 0 && c.choices > (c.anchors > 0 ? kAnchoredLoopedChoicesMax : kLoopedChoicesMax)) return false;
+    if (c.anchors > 0 && c.emptyLoops > 0 && (c.emptyLoops > kAnchoredEmptyLoopsMax || c.anchors > kLoopedAnchorMax))
+        return false;
     return c.anchors == 0 || Capped(c.empty * (c.anchors + 1)) <= kAnchoredEmptyMax;
 }
 
