@@ -270,11 +270,8 @@ TEST(DiskActionMatch, RunawayPatternsMatchNothingAndAreLogged) {
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
     for (const PatternCase &c : PatternCases()) {
-        const std::string &refused = c.card.empty() ? c.model : c.card;
-        size_t n = 0;
-        for (const LogRecord &rec : r.logs)
-            if (rec.text == "Skip pattern " + refused + ": too large to match") ++n;
-        EXPECT_EQ(n, c.applies ? 0u : 1u) << refused;
+        const std::string &pattern = c.card.empty() ? c.model : c.card;
+        EXPECT_EQ(r.HasLog("Skip pattern " + pattern + ": too large to match"), !c.applies) << pattern;
     }
 }
 

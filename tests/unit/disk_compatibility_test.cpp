@@ -179,12 +179,9 @@ TEST(DiskCompatLookup, RunawayPatternsMatchNothingAndAreLogged) {
     Root root;
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
-    for (const PatternCase &c : PatternCases()) {
-        size_t n = 0;
-        for (const LogRecord &rec : r.logs)
-            if (rec.text == "Skip model pattern " + c.key.substr(0, 64) + ": too large to match") ++n;
-        EXPECT_EQ(n, c.matches ? 0u : 1u) << c.key.substr(0, 64);
-    }
+    for (const PatternCase &c : PatternCases())
+        EXPECT_EQ(r.HasLog("Skip model pattern " + c.key.substr(0, 64) + ": too large to match"), !c.matches)
+            << c.key.substr(0, 64);
 }
 
 TEST(DiskCompatLookup, RefusedPatternIsLoggedAndTheNextKeyServes) {

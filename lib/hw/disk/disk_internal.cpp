@@ -99,6 +99,8 @@ constexpr uint64_t kAnchoredEmptyMax = 400;
 // follows each path again, so their count is an exponent.
 constexpr uint64_t kLoopedChoicesMax = 4;
 constexpr uint64_t kAnchoredLoopedChoicesMax = 1;
+// Each loop over a part that can match empty closes over all the others.
+constexpr uint64_t kEmptyLoopsMax = 64;
 // Anchors make the compiler follow a loop over a part that can match
 // empty once for each way round the others and for each combination of
 // the anchors it passes.
@@ -336,6 +338,7 @@ bool PatternBounded(const char *szPattern) {
     const Cost c = walk.Pattern();
     if (walk.BackReference()) return false;
     if (c.repeated > kRepeatedMax || c.empty > kEmptyMax || c.anchors > kAnchorMax) return false;
+    if (c.emptyLoops > kEmptyLoopsMax) return false;
     if (c.emptyLoops > 0 && c.choices > (c.anchors > 0 ? kAnchoredLoopedChoicesMax : kLoopedChoicesMax)) return false;
     if (c.anchors > 0 && c.emptyLoops > 0 && (c.emptyLoops > kAnchoredEmptyLoopsMax || c.anchors > kLoopedAnchorMax))
         return false;
