@@ -88,19 +88,23 @@ constexpr size_t kPatternMax = 1024;
 // square of the copies that can match empty (each one's closure holds all
 // the others), and an anchor among them multiplies that again.  Measured in
 // units of one node built (an atom, group, alternative or repetition),
-// these bounds keep every compile well below 64 MiB and a fraction of a
-// second; the worst shape they let through is "(.*){1,300}", about 15 MiB.
-constexpr uint64_t kRepeatedMax = 2000;
-constexpr uint64_t kEmptyMax = 1200;
+// these bounds keep every compile a few MiB and a few milliseconds, also
+// with a checking allocator; the worst shapes they let through are
+// "(.*){1,150}", 4 MiB.
+constexpr uint64_t kRepeatedMax = 1000;
+constexpr uint64_t kEmptyMax = 600;
 constexpr uint64_t kAnchorMax = 16;
-constexpr uint64_t kAnchoredEmptyMax = 400;
+constexpr uint64_t kAnchoredEmptyMax = 200;
 // An optional part that can match empty anyway gives two empty paths to
 // what follows it; behind a loop that can match empty, the compiler
 // follows each path again, so their count is an exponent.
 constexpr uint64_t kLoopedChoicesMax = 4;
 constexpr uint64_t kAnchoredLoopedChoicesMax = 1;
-// Each loop over a part that can match empty closes over all the others.
+// Each loop over a part that can match empty closes over all the others,
+// and the time to build such a loop grows with the cube of what can match
+// empty: "(.*){65,}" is the largest kept.
 constexpr uint64_t kEmptyLoopsMax = 64;
+constexpr uint64_t kLoopedEmptyMax = 200;
 // Anchors make the compiler follow a loop over a part that can match
 // empty once for each way round the others and for each combination of
 // the anchors it passes.
@@ -338,7 +342,7 @@ bool PatternBounded(const char *szPattern) {
     const Cost c = walk.Pattern();
     if (walk.BackReference()) return false;
     if (c.repeated > kRepeatedMax || c.empty > kEmptyMax || c.anchors > kAnchorMax) return false;
-    if (c.emptyLoops > kEmptyLoopsMax) return false;
+    if (c.emptyLoops > kEmptyLoopsMax || (c.emptyLoops > 0 && c.empty > kLoopedEmptyMax)) return false;
     if (c.emptyLoops > 0 && c.choices > (c.anchors > 0 ? kAnchoredLoopedChoicesMax : kLoopedChoicesMax)) return false;
     if (c.anchors > 0 && c.emptyLoops > 0 && (c.emptyLoops > kAnchoredEmptyLoopsMax || c.anchors > kLoopedAnchorMax))
         return false;
