@@ -24,8 +24,14 @@ for target in $targets; do
     if [ -d "$top/fuzz/corpus/$name" ]; then
         cp "$top/fuzz/corpus/$name"/* "$work"/
     fi
+    # A target whose input holds a grammar (patterns, markup) fuzzes better
+    # with its tokens.
+    dict=
+    if [ -f "$top/fuzz/$name.dict" ]; then
+        dict="-dict=$top/fuzz/$name.dict"
+    fi
     echo "-- $target"
-    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 ./fuzz/"$target" \
+    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 ./fuzz/"$target" ${dict:+"$dict"} \
         -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$dir/$name-" "$work")
 done

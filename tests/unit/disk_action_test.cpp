@@ -169,9 +169,9 @@ TEST(DiskActionMatch, EachConditionOfARule) {
     cases.push_back({"case-sensitive", Rule("wd40", 14), false, false});
     cases.push_back({"dollar never at end", Rule("N0$", 14), false, false});
     cases.push_back({"bad pattern", Rule("(", 14), false, false});
-    // A repetition right after another can make the compiled form grow
-    // without bound: such a pattern matches nothing, wherever it stands.
-    cases.push_back({"runaway model pattern", Rule("WD*+", 14), false, false});
+    // Stacked repetitions multiply the copies: two of them are cheap, a
+    // chain of them matches nothing.
+    cases.push_back({"stacked repetitions", Rule("WD*+", 14), true, true});
     cases.push_back({"runaway model pattern, long", Rule("W+++++++++++++++++++++++++++++", 14), false, false});
     cases.push_back({"unknown code", Rule("ALL", 23), false, false});
     DISK_ACTION_RULE r = Rule("ALL", 1);
@@ -214,6 +214,65 @@ TEST(DiskActionMatch, EachConditionOfARule) {
     r = Rule("ALL", 1);
     std::strcpy(r.szAdapterCard, ".");
     EXPECT_FALSE(bren::diskaction::RuleApplies(r, noCard));
+}
+
+// Rule patterns whose compiled form would take more than a few megabytes,
+// or that hold a back-reference, match nothing and are logged; every one
+// here would match the disk if it were compiled.
+struct PatternCase {
+    std::string model;
+    std::string card;
+    bool applies;
+};
+
+const std::vector<PatternCase> &PatternCases() {
+    static const std::vector<PatternCase> cases = {
+        {"W{1,21000}", "", false},
+        {"x{1,32767}|W", "", false},
+        {"W{,21000}", "", false},
+        {"(WD){1,10000}", "", false},
+        {"(.*){1,32000}", "", false},
+        {"((W{1,100}){1,100}){1,20}", "", false},
+        {"(((((((((W+)+)+)+)+)+)+)+)+)+", "", false},
+        {"(^|$){1,40}", "", false},
+        {"^(.*){1,500}", "", false},
+        {"\\b\\b\\b\\b\\b\\b\\b\\b(.*){1,50}", "", false},
+        {"(N)32\\1", "", false},
+        {"((.*){1,10}){4,}", "", false},
+        {"\\<[0-9]?+{25,}", "", false},
+        {"(\\b()**+)+*", "", false},
+        {"ALL", "E1{1,21000}", false},
+        {"ALL", "(.*){400,}", false},
+        {"WD[0-9]{2,4}EF", "", true},
+        {"^WD40(EF|EZ)[A-Z]{2,3}-", "", true},
+        {"[[:alpha:]]{2}[0-9]+", "", true},
+        {"(68){1,2}N", "", true},
+        {"^(WD|ST).*N0", "", true},
+        {"[]W]D[^]a]0", "", true},
+        {"W{1,300}", "", true},
+        {"ALL", "^E10M20-T[0-9]", true},
+    };
+    return cases;
+}
+
+TEST(DiskActionMatch, RunawayPatternsMatchNothingAndAreLogged) {
+    if (InSandbox()) {
+        for (const PatternCase &c : PatternCases()) {
+            DISK_ACTION_RULE rule = Rule(c.model.c_str(), 14);
+            std::snprintf(rule.szAdapterCard, sizeof rule.szAdapterCard, "%s", c.card.c_str());
+            // A pattern let through may be one that takes memory without
+            // bound: stop at the first wrong answer.
+            ASSERT_EQ(bren::diskaction::RuleApplies(rule, DiskFacts(1)), c.applies) << c.model << " " << c.card;
+        }
+        return;
+    }
+    Root root;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    for (const PatternCase &c : PatternCases()) {
+        const std::string &pattern = c.card.empty() ? c.model : c.card;
+        EXPECT_EQ(r.HasLog("Skip pattern " + pattern + ": too large to match"), !c.applies) << pattern;
+    }
 }
 
 TEST(DiskActionMatch, EveryApplicableRuleGivesItsBitAndANode) {

@@ -2,9 +2,15 @@
 #include <json-c/json.h>
 #include <regex.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "../../lib/hw/disk/disk_compatibility_internal.h"
 #include "hw/disk_compatibility.h"
@@ -91,40 +97,95 @@ TEST(DiskCompatLookup, ModelAndFirmwareEntries) {
     EXPECT_EQ(StatusFromDb(info.p, "NullFw", "X1", "1.0", false), 0);
 }
 
-// Keys are matched as patterns: one whose compiled form could grow without
-// bound is a key that matches nothing, and the lookup goes on.
-const struct PatternCase {
+std::string Nested(const std::string &open, const std::string &core, const std::string &close, int depth) {
+    std::string s = core;
+    for (int i = 0; i < depth; ++i) s = open + s + close;
+    return s;
+}
+
+// Keys are matched as patterns.  One whose compiled form would take more
+// than a few megabytes, or one with a back-reference, matches nothing and
+// is logged; every key here would match its model if it were compiled.
+struct PatternCase {
     std::string key;
     std::string model;
     bool matches;
-} kPatternCases[] = {
-    {"A*+", "HAT5300", false},
-    {"A+?", "HAT5300", false},
-    {"T{1}{2}", "HAT5300", false},
-    {"H?*", "HAT5300", false},
-    {"A+{2}", "HAT5300", false},
-    {std::string(2000, '.'), std::string(2000, 'x'), false},
-    {"A" + std::string(40, '+'), "HAT5300", false},
-    {"HAT\\++", "HAT++", true},
-    {"[*+]+Z", "+*Z", true},
-    {"[[:alpha:]*+]+Z", "a+Z", true},
-    {"(H|T)+A{1,2}T[0-9]*", "HAT5300", true},
-    {"st[0-9]+", "ST4000NM", true},
 };
 
-TEST(DiskCompatLookup, RunawayPatternsMatchNothing) {
-    for (const PatternCase &c : kPatternCases) {
-        json_object *info = json_object_new_object();
-        json_object_object_add(info, c.key.c_str(), json_object_new_object());
-        // A pattern let through may be one that takes memory without bound:
-        // stop at the first wrong answer.
-        ASSERT_EQ(bren::compat::ModelEntryFind(info, c.model.c_str()) != nullptr, c.matches) << c.key.substr(0, 64);
-        json_object_put(info);
+const std::vector<PatternCase> &PatternCases() {
+    static const std::vector<PatternCase> cases = {
+        {"A*+", "HAT5300", true},
+        {"A" + std::string(40, '+'), "HAT5300", false},
+        {"A{1,21000}", "HAT5300", false},
+        {"x{1,32767}", "X1", false},
+        {"A{,21000}", "HAT5300", false},
+        {"A{20000,}", "HAT5300", false},
+        {"(ab){1,10000}", "ab", false},
+        {"(.*){1,32000}", "HAT5300", false},
+        {"(.*){1,700}", "HAT5300", false},
+        {"(.*){400,}", "HAT5300", false},
+        {"((a{1,100}){1,100}){1,20}", "a", false},
+        {"(a{1,40}){1,40}", "a", false},
+        {Nested("(", "a+", ")+", 16), "a", false},
+        {"(^|$){1,40}", "HAT5300", false},
+        // Few copies, but ones the compiler walks again for each way round
+        // a loop: seconds of work.
+        {"((.*){1,10}){4,}", "HAT5300", false},
+        {"((.*)?(.*)?(.*)?(.*)?(.*)?(.*)?(.*)?(.*)?(.*)?(.*)?)+", "HAT5300", false},
+        {"\\<[0-9]?+{25,}", "HAT5300", false},
+        {"(\\b()**+)+*", "HAT5300", false},
+        {"^(.*){1,500}", "HAT5300", false},
+        {std::string("\\b\\b\\b\\b\\b\\b\\b\\b(.*){1,50}"), "HAT5300", false},
+        {std::string(300, '^') + "HAT", "HAT5300", false},
+        {"(.*)(.*)(.*)(.*)(.*)(.*)(.*)\\7\\6\\5\\4\\3\\2\\1x", "HAT5300x", false},
+        {"(HAT)\\1", "HATHAT", false},
+        // Plain models, classes, anchors, alternation and small intervals
+        // still match, however long the plain part.
+        {std::string(1000, 'x'), std::string(1000, 'x'), true},
+        {"HAT\\++", "HAT++", true},
+        {"[*+]+Z", "+*Z", true},
+        {"[]a]+Z", "]aZ", true},
+        {"[^]a]{2}Z", "bcZ", true},
+        {"[[:alpha:]*+]+Z", "a+Z", true},
+        {"[[.-.]]{3}", "HAT---", true},
+        {"[[=a=]]T", "HAT", true},
+        {"[\\1]", "\\", true},
+        {"(H|T)+A{1,2}T[0-9]*", "HAT5300", true},
+        {"^HAT[0-9]{2,4}-8T$", "HAT5300-8T", true},
+        {"^ST[0-9]+(NM|VN)(00){1,2}[0-9]*$", "ST4000NM0035", true},
+        {"^(HAT|HUS).*$", "HUS728T8TALE6L4", true},
+        {"^([A-Z]*-?)+$", "HAT-AB-", true},
+        {"st[0-9]+", "ST4000NM", true},
+        {"(a|b|c|d){1,100}9", "abcd9", true},
+        {"x{1,300}", "xxx", true},
+        {"(.*){1,100}T", "HAT5300", true},
+    };
+    return cases;
+}
+
+TEST(DiskCompatLookup, RunawayPatternsMatchNothingAndAreLogged) {
+    if (InSandbox()) {
+        for (const PatternCase &c : PatternCases()) {
+            json_object *info = json_object_new_object();
+            json_object_object_add(info, c.key.c_str(), json_object_new_object());
+            // A pattern let through may be one that takes memory without
+            // bound: stop at the first wrong answer.
+            ASSERT_EQ(bren::compat::ModelEntryFind(info, c.model.c_str()) != nullptr, c.matches)
+                << c.key.substr(0, 64);
+            json_object_put(info);
+        }
+        return;
     }
+    Root root;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    for (const PatternCase &c : PatternCases())
+        EXPECT_EQ(r.HasLog("Skip model pattern " + c.key.substr(0, 64) + ": too large to match"), !c.matches)
+            << c.key.substr(0, 64);
 }
 
 TEST(DiskCompatLookup, RefusedPatternIsLoggedAndTheNextKeyServes) {
-    const std::string db = std::string(R"({"A*+": {"default": {"vks_ver": [], "compatibility_interval": )"
+    const std::string db = std::string(R"({"(A*){1,32000}": {"default": {"vks_ver": [], "compatibility_interval": )"
                                        R"([{"compatibility": "not_support"}]}}, ")") +
                            "A" + std::string(40, '+') +
                            R"(": {}, "HAT5300.*": {"default": {"vks_ver": [], "compatibility_interval": )"
@@ -138,10 +199,41 @@ TEST(DiskCompatLookup, RefusedPatternIsLoggedAndTheNextKeyServes) {
     Root root;
     RunResult r = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_EQ(r.LogsMatching("^Skip model pattern A\\*\\+: "
+    EXPECT_EQ(r.LogsMatching("^Skip model pattern \\(A\\*\\)\\{1,32000\\}: "
                              "too large to match$").size(), 1u) << r.Describe();
     EXPECT_EQ(r.LogsMatching("^Skip model pattern A\\+{40}: "
                              "too large to match$").size(), 1u) << r.Describe();
+}
+
+// Peak memory of a child that does only what is given, in KiB.
+long ChildPeakKib(const std::function<int()> &work, int *pStatus) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(work());
+    int status = 0;
+    struct rusage ru {};
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid) return -1;
+    *pStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ru.ru_maxrss;
+}
+
+TEST(DiskCompatLookup, OneLookupOverRunawayKeysStaysSmall) {
+    const char *const runaway[] = {
+        "A{1,21000}", "x{1,32767}", "A{,21000}", "(ab){1,10000}", "(.*){1,32000}", "((a{1,100}){1,100}){1,20}",
+        "(^|$){1,60}", "^(.*){1,500}",
+    };
+    std::string db = "{";
+    for (const char *key : runaway) db += std::string("\"") + key + "\": {}, ";
+    db += "\"" + Nested("(", "a+", ")+", 16) + "\": {}, ";
+    db += R"("^HAT[0-9]{4}-8T$": {"default": {"vks_ver": [], "compatibility_interval": [{"compatibility": "support"}]}}})";
+    Json info(db.c_str());
+    ASSERT_TRUE(info.p);
+    int status = -1;
+    const long idle = ChildPeakKib([] { return 0; }, &status);
+    ASSERT_EQ(status, 0);
+    const long peak = ChildPeakKib(
+        [&info] { return bren::compat::StatusFromDb(info.p, "HAT5300-8T", "SC60", "1.0", false); }, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_LT(peak - idle, 64L * 1024) << "peak " << peak << " KiB, idle child " << idle << " KiB";
 }
 
 TEST(DiskCompatRegex, FlagsAndWholeMatch) {

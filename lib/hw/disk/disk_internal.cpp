@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -82,55 +83,270 @@ namespace {
 // Real model patterns are a few dozen characters.
 constexpr size_t kPatternMax = 1024;
 
-// A repetition at p: "*", "+", "?" or an interval "{m}", "{m,}", "{m,n}";
-// its length, or 0.
-size_t RepetitionAt(const char *p) {
-    if (*p == '*' || *p == '+' || *p == '?') return 1;
-    if (*p != '{' || !std::isdigit(static_cast<unsigned char>(p[1]))) return 0;
-    const char *end = std::strchr(p, '}');
-    return end ? static_cast<size_t>(end - p) + 1 : 0;
+// The compiler copies a repeated sub-expression once for each count of its
+// interval, and a nested repetition multiplies.  Its memory grows with the
+// square of the copies that can match empty (each one's closure holds all
+// the others), and an anchor among them multiplies that again.  Measured in
+// units of one node built (an atom, group, alternative or repetition),
+// these bounds keep every compile a few MiB and a few milliseconds, also
+// with a checking allocator; the worst shapes they let through are
+// "(.*){1,150}", 4 MiB.
+constexpr uint64_t kRepeatedMax = 1000;
+constexpr uint64_t kEmptyMax = 600;
+constexpr uint64_t kAnchorMax = 16;
+constexpr uint64_t kAnchoredEmptyMax = 200;
+// An optional part that can match empty anyway gives two empty paths to
+// what follows it; behind a loop that can match empty, the compiler
+// follows each path again, so their count is an exponent.
+constexpr uint64_t kLoopedChoicesMax = 4;
+constexpr uint64_t kAnchoredLoopedChoicesMax = 1;
+// Each loop over a part that can match empty closes over all the others,
+// and the time to build such a loop grows with the cube of what can match
+// empty: "(.*){65,}" is the largest kept.
+constexpr uint64_t kEmptyLoopsMax = 64;
+constexpr uint64_t kLoopedEmptyMax = 200;
+// Anchors make the compiler follow a loop over a part that can match
+// empty once for each way round the others and for each combination of
+// the anchors it passes.
+constexpr uint64_t kAnchoredEmptyLoopsMax = 1;
+constexpr uint64_t kLoopedAnchorMax = 4;
+// Far beyond every bound, below any overflow.
+constexpr uint64_t kHuge = uint64_t{1} << 40;
+
+uint64_t Capped(uint64_t n) {
+    return n < kHuge ? n : kHuge;
 }
+
+// The compiled cost of a sub-expression.
+struct Cost {
+    uint64_t plain = 0;     // units outside any repetition
+    uint64_t repeated = 0;  // units inside one, counted for every copy
+    uint64_t empty = 0;     // units of the parts that can match empty
+    uint64_t anchors = 0;   // zero-width assertions, for every copy
+    uint64_t choices = 0;   // optional copies of parts that can match empty
+    uint64_t emptyLoops = 0;  // loops over a part that can match empty
+    bool nullable = true;   // the whole can match empty
+
+    uint64_t Units() const { return Capped(plain + repeated); }
+    // One after the other (nullable only when both are).
+    void Then(const Cost &next) {
+        plain = Capped(plain + next.plain);
+        repeated = Capped(repeated + next.repeated);
+        empty = Capped(empty + next.empty);
+        anchors = Capped(anchors + next.anchors);
+        choices = Capped(choices + next.choices);
+        emptyLoops = Capped(emptyLoops + next.emptyLoops);
+        nullable = nullable && next.nullable;
+    }
+    // An alternative (nullable when either is).
+    void Or(const Cost &other) {
+        const bool either = nullable || other.nullable;
+        Then(other);
+        nullable = either;
+    }
+    // Units of this very node; in a part that can match empty they count
+    // there too.
+    void Own(uint64_t units) {
+        plain = Capped(plain + units);
+        if (nullable) empty = Units();
+    }
+};
+
+// Walks an extended expression the way the compiler reads it.  A construct
+// the compiler refuses only ends the walk: everything before it was built.
+class CostWalk {
+public:
+    explicit CostWalk(const char *szPattern) : p_(szPattern) {}
+
+    Cost Pattern() { return Alternation(0); }
+    bool BackReference() const { return backReference_; }
+
+private:
+    const char *p_;
+    bool backReference_ = false;
+
+    Cost Alternation(int depth) {
+        Cost total = Branch(depth);
+        while (*p_ == '|') {
+            ++p_;
+            total.Or(Branch(depth));
+            total.Own(1);
+        }
+        return total;
+    }
+
+    Cost Branch(int depth) {
+        Cost seq;
+        bool any = false;
+        while (*p_ && *p_ != '|' && !(*p_ == ')' && depth > 0)) {
+            seq.Then(Piece(depth));
+            any = true;
+        }
+        // An empty branch is still a node of its own.
+        if (!any) seq.Own(1);
+        return seq;
+    }
+
+    // What a repetition operator builds of its operand.
+    struct Repeat {
+        uint64_t min = 0;       // least count
+        uint64_t copies = 1;    // copies built
+        uint64_t optional = 0;  // of them, those that may be skipped
+        bool loop = false;      // the last copy loops
+    };
+
+    Cost Piece(int depth) {
+        Cost c = Atom(depth);
+        Repeat r;
+        while (Repetition(&r)) {
+            const bool bodyNullable = c.nullable;
+            // Each optional copy and the loop add a branch node.
+            c.repeated = Capped(c.Units() * r.copies + r.optional + (r.loop ? 1 : 0));
+            c.plain = 0;
+            c.anchors = Capped(c.anchors * r.copies);
+            c.choices = Capped(c.choices * r.copies + (bodyNullable ? r.optional : 0));
+            c.emptyLoops = Capped(c.emptyLoops * r.copies + (bodyNullable && r.loop ? 1 : 0));
+            c.nullable = bodyNullable || r.min == 0;
+            c.empty = c.nullable ? c.repeated : Capped(c.empty * r.copies);
+        }
+        return c;
+    }
+
+    // A repetition operator at p_, consumed.
+    bool Repetition(Repeat *pRepeat) {
+        Repeat &r = *pRepeat;
+        r = Repeat{};
+        switch (*p_) {
+        case '*':
+            r.loop = true;
+            break;
+        case '?':
+            r.optional = 1;
+            break;
+        case '+':  // a+ is built as aa*
+            r.min = 1;
+            r.copies = 2;
+            r.loop = true;
+            break;
+        case '{':
+            return Interval(pRepeat);
+        default:
+            return false;
+        }
+        ++p_;
+        return true;
+    }
+
+    // "{m}", "{m,}", "{m,n}" or "{,n}"; anything else is not taken as one.
+    bool Interval(Repeat *pRepeat) {
+        const char *q = p_ + 1;
+        const bool hasMin = std::isdigit(static_cast<unsigned char>(*q));
+        const uint64_t min = Number(&q);
+        uint64_t max = min;
+        bool open = false;
+        if (*q == ',') {
+            ++q;
+            open = !std::isdigit(static_cast<unsigned char>(*q));
+            max = Number(&q);
+        } else if (!hasMin) {
+            return false;
+        }
+        if (*q != '}') return false;
+        p_ = q + 1;
+        // {m,n} builds m copies and n-m optional ones, {m,} m copies and a
+        // starred one; even {0} has built its operand once.
+        pRepeat->min = min;
+        pRepeat->loop = open;
+        pRepeat->copies = open ? Capped(min + 1) : (max ? max : 1);
+        pRepeat->optional = !open && max > min ? max - min : 0;
+        return true;
+    }
+
+    static uint64_t Number(const char **pq) {
+        uint64_t n = 0;
+        for (; std::isdigit(static_cast<unsigned char>(**pq)); ++*pq) n = Capped(n * 10 + static_cast<uint64_t>(**pq - '0'));
+        return n;
+    }
+
+    Cost Atom(int depth) {
+        Cost c;
+        const char ch = *p_;
+        if (ch == '(') {
+            ++p_;
+            c = Alternation(depth + 1);
+            if (*p_ == ')') ++p_;
+            c.Own(1);
+            return c;
+        }
+        if (ch == '^' || ch == '$') {
+            ++p_;
+            return Anchor(1);
+        }
+        if (ch == '[') {
+            Bracket();
+        } else if (ch == '\\' && p_[1]) {
+            const char e = p_[1];
+            p_ += 2;
+            if (e >= '1' && e <= '9') backReference_ = true;
+            // A word boundary is built as two alternative anchors.
+            if (e == 'b' || e == 'B') return Anchor(2);
+            if (e == '<' || e == '>' || e == '`' || e == '\'') return Anchor(1);
+        } else {
+            // Also a repetition with nothing to repeat, which the compiler
+            // refuses: counting it as a character only over-counts.
+            ++p_;
+        }
+        c.nullable = false;
+        c.Own(1);
+        return c;
+    }
+
+    static Cost Anchor(uint64_t n) {
+        Cost c;
+        c.anchors = n;
+        c.Own(n);
+        return c;
+    }
+
+    // Past a bracket expression: a "]" right after "[" or "[^" is a
+    // member, "[:alpha:]", "[.x.]" and "[=e=]" end at their own "]", and
+    // a backslash is an ordinary member.
+    void Bracket() {
+        const char *q = p_ + 1;
+        if (*q == '^') ++q;
+        if (*q == ']') ++q;
+        while (*q && *q != ']') {
+            if (q[0] == '[' && (q[1] == ':' || q[1] == '.' || q[1] == '=')) {
+                const char close[] = {q[1], ']', '\0'};
+                const char *end = std::strstr(q + 2, close);
+                if (end) {
+                    q = end + 2;
+                    continue;
+                }
+            }
+            ++q;
+        }
+        p_ = *q ? q + 1 : q;
+    }
+};
 
 }  // namespace
 
-// A repetition directly after another one multiplies the compiled form, and
-// a chain of them takes memory without bound.
+// Bounds the compiled form of a pattern by its structure: the copies the
+// compiler makes of each part, those that can match empty and the anchors
+// among them.  A back-reference is refused whatever its size: matching one
+// backtracks through every way the groups before it can split the subject.
 bool PatternBounded(const char *szPattern) {
     if (std::strlen(szPattern) > kPatternMax) return false;
-    bool afterRepetition = false;
-    for (const char *p = szPattern; *p;) {
-        if (const size_t n = RepetitionAt(p)) {
-            if (afterRepetition) return false;
-            afterRepetition = true;
-            p += n;
-            continue;
-        }
-        afterRepetition = false;
-        if (*p == '\\') {
-            p += p[1] ? 2 : 1;
-        } else if (*p == '[') {
-            // A "]" right after "[" or "[^" is a member, not the end.
-            const char *q = p + 1;
-            if (*q == '^') ++q;
-            if (*q == ']') ++q;
-            while (*q && *q != ']') {
-                // "[:alpha:]", "[.x.]" and "[=e=]" end at their own "]".
-                if (q[0] == '[' && (q[1] == ':' || q[1] == '.' || q[1] == '=')) {
-                    const char close[] = {q[1], ']', '\0'};
-                    const char *end = std::strstr(q + 2, close);
-                    if (end) {
-                        q = end + 2;
-                        continue;
-                    }
-                }
-                ++q;
-            }
-            p = *q ? q + 1 : q;
-        } else {
-            ++p;
-        }
-    }
-    return true;
+    CostWalk walk(szPattern);
+    const Cost c = walk.Pattern();
+    if (walk.BackReference()) return false;
+    if (c.repeated > kRepeatedMax || c.empty > kEmptyMax || c.anchors > kAnchorMax) return false;
+    if (c.emptyLoops > kEmptyLoopsMax || (c.emptyLoops > 0 && c.empty > kLoopedEmptyMax)) return false;
+    if (c.emptyLoops > 0 && c.choices > (c.anchors > 0 ? kAnchoredLoopedChoicesMax : kLoopedChoicesMax)) return false;
+    if (c.anchors > 0 && c.emptyLoops > 0 && (c.emptyLoops > kAnchoredEmptyLoopsMax || c.anchors > kLoopedAnchorMax))
+        return false;
+    return c.anchors == 0 || Capped(c.empty * (c.anchors + 1)) <= kAnchoredEmptyMax;
 }
 
 }  // namespace bren::disk

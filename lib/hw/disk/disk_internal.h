@@ -51,7 +51,7 @@ int StatusDebugIntGet(const char *szPath, const char *szKey, int32_t *pValue);
 
 namespace bren::disk {
 // Whether the regular-expression compiler can take szPattern within a
-// bounded size: at most 1024 characters, and no repetition operator right
-// after another one (escapes and bracket expressions hold none).
+// bounded size and time: at most 1024 characters, a bounded count of the
+// copies the compiler makes of its repeated parts, and no back-reference.
 bool PatternBounded(const char *szPattern);
 }  // namespace bren::disk
