@@ -255,23 +255,19 @@ const std::vector<PatternCase> &PatternCases() {
     return cases;
 }
 
-TEST(DiskActionMatch, RunawayPatternsMatchNothingAndAreLogged) {
-    if (InSandbox()) {
-        for (const PatternCase &c : PatternCases()) {
-            DISK_ACTION_RULE rule = Rule(c.model.c_str(), 14);
-            std::snprintf(rule.szAdapterCard, sizeof rule.szAdapterCard, "%s", c.card.c_str());
-            // A pattern let through may be one that takes memory without
-            // bound: stop at the first wrong answer.
-            ASSERT_EQ(bren::diskaction::RuleApplies(rule, DiskFacts(1)), c.applies) << c.model << " " << c.card;
-        }
-        return;
-    }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
+SANDBOX_TEST(DiskActionMatch, RunawayPatternsMatchNothingAndAreLogged, [](Root &) {},
+             [](const RunResult &r, Root &) {
+                 for (const PatternCase &c : PatternCases()) {
+                     const std::string &pattern = c.card.empty() ? c.model : c.card;
+                     EXPECT_EQ(r.HasLog("Skip pattern " + pattern + ": too large to match"), !c.applies) << pattern;
+                 }
+             }) {
     for (const PatternCase &c : PatternCases()) {
-        const std::string &pattern = c.card.empty() ? c.model : c.card;
-        EXPECT_EQ(r.HasLog("Skip pattern " + pattern + ": too large to match"), !c.applies) << pattern;
+        DISK_ACTION_RULE rule = Rule(c.model.c_str(), 14);
+        std::snprintf(rule.szAdapterCard, sizeof rule.szAdapterCard, "%s", c.card.c_str());
+        // A pattern let through may be one that takes memory without
+        // bound: stop at the first wrong answer.
+        ASSERT_EQ(bren::diskaction::RuleApplies(rule, DiskFacts(1)), c.applies) << c.model << " " << c.card;
     }
 }
 

@@ -163,46 +163,39 @@ const std::vector<PatternCase> &PatternCases() {
     return cases;
 }
 
-TEST(DiskCompatLookup, RunawayPatternsMatchNothingAndAreLogged) {
-    if (InSandbox()) {
-        for (const PatternCase &c : PatternCases()) {
-            json_object *info = json_object_new_object();
-            json_object_object_add(info, c.key.c_str(), json_object_new_object());
-            // A pattern let through may be one that takes memory without
-            // bound: stop at the first wrong answer.
-            ASSERT_EQ(bren::compat::ModelEntryFind(info, c.model.c_str()) != nullptr, c.matches)
-                << c.key.substr(0, 64);
-            json_object_put(info);
-        }
-        return;
-    }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    for (const PatternCase &c : PatternCases())
-        EXPECT_EQ(r.HasLog("Skip model pattern " + c.key.substr(0, 64) + ": too large to match"), !c.matches)
+SANDBOX_TEST(DiskCompatLookup, RunawayPatternsMatchNothingAndAreLogged, [](Root &) {},
+             [](const RunResult &r, Root &) {
+                 for (const PatternCase &c : PatternCases()) {
+                     const std::string line = "Skip model pattern " + c.key.substr(0, 64) + ": too large to match";
+                     EXPECT_EQ(r.HasLog(line), !c.matches) << c.key.substr(0, 64);
+                 }
+             }) {
+    for (const PatternCase &c : PatternCases()) {
+        json_object *info = json_object_new_object();
+        json_object_object_add(info, c.key.c_str(), json_object_new_object());
+        // A pattern let through may be one that takes memory without
+        // bound: stop at the first wrong answer.
+        ASSERT_EQ(bren::compat::ModelEntryFind(info, c.model.c_str()) != nullptr, c.matches)
             << c.key.substr(0, 64);
+        json_object_put(info);
+    }
 }
 
-TEST(DiskCompatLookup, RefusedPatternIsLoggedAndTheNextKeyServes) {
+SANDBOX_TEST(DiskCompatLookup, RefusedPatternIsLoggedAndTheNextKeyServes, [](Root &) {},
+             [](const RunResult &r, Root &) {
+                 EXPECT_EQ(r.LogsMatching("^Skip model pattern \\(A\\*\\)\\{1,32000\\}: "
+                                          "too large to match$").size(), 1u) << r.Describe();
+                 EXPECT_EQ(r.LogsMatching("^Skip model pattern A\\+{40}: "
+                                          "too large to match$").size(), 1u) << r.Describe();
+             }) {
     const std::string db = std::string(R"({"(A*){1,32000}": {"default": {"vks_ver": [], "compatibility_interval": )"
                                        R"([{"compatibility": "not_support"}]}}, ")") +
                            "A" + std::string(40, '+') +
                            R"(": {}, "HAT5300.*": {"default": {"vks_ver": [], "compatibility_interval": )"
                            R"([{"compatibility": "support"}]}}})";
-    if (InSandbox()) {
-        Json info(db.c_str());
-        ASSERT_TRUE(info.p);
-        EXPECT_EQ(bren::compat::StatusFromDb(info.p, "HAT5300-8T", "SC60", "1.0", false), 1);
-        return;
-    }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_EQ(r.LogsMatching("^Skip model pattern \\(A\\*\\)\\{1,32000\\}: "
-                             "too large to match$").size(), 1u) << r.Describe();
-    EXPECT_EQ(r.LogsMatching("^Skip model pattern A\\+{40}: "
-                             "too large to match$").size(), 1u) << r.Describe();
+    Json info(db.c_str());
+    ASSERT_TRUE(info.p);
+    EXPECT_EQ(bren::compat::StatusFromDb(info.p, "HAT5300-8T", "SC60", "1.0", false), 1);
 }
 
 // Peak memory of a child that does only what is given, in KiB.
