@@ -90,7 +90,7 @@ void Build(Root &root, const Machine &m) {
     // The boot partitions are another step's business.
     root.File(m.patchDir + "/noflashupdate", "");
     if (m.patch) root.File(m.patchDir + "/VERSION", KeyFile(*m.patch));
-    root.File(UPDATE_MESSAGE_FILE, kMessageSeed);
+    root.File("/tmp/update.message", kMessageSeed);
     root.StandInScript("/sbin/sfdisk", SfdiskScript(m.partitions));
     StandInAnswer mount;
     mount.exitStatus = m.mountStatus;
@@ -111,7 +111,7 @@ Outcome RunUpdater(Root &root, const std::vector<std::string> &args = {}, const 
     Outcome o;
     o.r = root.Run(argv);
     o.progress = root.TryReadFile(UPDATE_PROGRESS_FILE).value_or("");
-    o.message = root.TryReadFile(UPDATE_MESSAGE_FILE).value_or("");
+    o.message = root.TryReadFile("/tmp/update.message").value_or("");
     o.updateLog = root.TryReadFile(UPDATE_LOG_FILE).value_or("");
     return o;
 }
@@ -430,7 +430,7 @@ TEST(AnalysisSpace, PackageRoomInANetworkInstall)
         Outcome o;
         o.r = root.Shell(script);
         o.progress = root.TryReadFile(UPDATE_PROGRESS_FILE).value_or("");
-        o.message = root.TryReadFile(UPDATE_MESSAGE_FILE).value_or("");
+        o.message = root.TryReadFile("/tmp/update.message").value_or("");
         o.updateLog = root.TryReadFile(UPDATE_LOG_FILE).value_or("");
         if (c.enough) {
             ExpectPastAnalysis(o);

@@ -115,8 +115,9 @@ TEST(HaPeer, PackageHandlerPatchedAndPushed) {
     EXPECT_TRUE(CallsAt(root, HA_BUILTIN_BRENHA).empty()) << "one layout per node";
     const auto pushes = root.Calls(HAPEER_RSYNC);
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].args, (Args{"--port=874", "-ltsRcp", HA_PKG_RSYNC_PW_ARG, "/tmp/ha/handle_ais.sh",
-                                    "root@169.254.1.2::brenha_root"}));
+    EXPECT_EQ(pushes[0].args,
+              (Args{"--port=874", "-ltsRcp", "--password-file=/var/packages/HighAvailability/etc/confsync/rsync.pw",
+                    "/tmp/ha/handle_ais.sh", "root@169.254.1.2::brenha_root"}));
     EXPECT_TRUE(CallsAt(root, HA_CRM_NODE_BIN).empty());
 
     const std::string handler = root.ReadFile(HAPEER_HANDLER_COPY);
@@ -143,7 +144,7 @@ TEST(HaPeer, BuiltinHandlerPatchedPushedAndPeerTold) {
     EXPECT_EQ(CallsAt(root, HA_BUILTIN_BRENHA).size(), 3u) << "no web-API request";
     const auto pushes = root.Calls(HAPEER_RSYNC);
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].args[2], HA_BUILTIN_RSYNC_PW_ARG);
+    EXPECT_EQ(pushes[0].args[2], "--password-file=/usr/bren/brenha/etc/confsync/rsync.pw");
     const auto told = CallsAt(root, HA_CRM_NODE_BIN);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].args, (Args{"--node=peer-b", "--mesg=UPDT_PRE"}));
@@ -648,8 +649,8 @@ TEST(HaPeerBranches, UpgradePrepareKeepsThePeerFreeUntilOnline) {
 TEST(HaPeerKpti, PairWithoutPassiveServerIsSkipped) {
     Root root;
     KptiNode(root, false, kLocalEnabled, R"({"success":true})");
-    root.File(HA_STATE_COROSYNC_PID, "1\n");
-    root.File(HA_STATE_PACEMAKER_PID, "1\n");
+    root.File("/var/run/corosync.pid", "1\n");
+    root.File("/var/run/pacemaker.pid", "1\n");
     root.File(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
     root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\n");
     root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");

@@ -309,7 +309,7 @@ void NvmeMachine(Root &root) {
     page.replace(24, 40, "KNV3400-800G                            ");
     page.replace(64, 8, "F2A1    ");
     root.File("/fixtures/id.bin", page);
-    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+    root.StandInScript("/usr/sbin/nvme", "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
     root.File("/var/lib/diskaction/diskaction.xml", R"(<disk_control>
   <disk model="ALL">SCT_OFF</disk>
   <disk model="^KNV3400" firmware="f2a" extra_info="fw">TRIM_OFF</disk>

@@ -246,7 +246,7 @@ SANDBOX_TEST(DiskChecks, SctTemperatureFromTheStatusDump, [](Root &root) {
     root.File("/run/brenstorage/disks/sata2/sct_cmd_support", "1\n");
     root.File("/run/brenstorage/disks/sata3/sct_cmd_support", "0\n");
     // Offset 0xc0 line: its ninth byte is offset 200 of the SCT status.
-    root.StandInScript(BREN_SG_RAW,
+    root.StandInScript("/usr/bren/bin/sg_raw",
                        "case \"$3\" in /dev/sata1) t=2a;; *) t=65;; esac\n"
                        "[ \"$1 $2 $4 ${12} ${18} ${19}\" = \"-r 512 85 e0 2f 00\" ] || exit 1\n"
                        "echo ' 00     01 00 03 00 00 00 00 00  00 00 00 00 00 00 00 00'\n"
@@ -280,7 +280,7 @@ SANDBOX_TEST(DiskChecks, AdapterCardSupportOfThisMachine, AdapterCardFixture)
     EXPECT_EQ(BRENExternalAdapterCardConf("E10M20-T1", "sup_nvme"), 1);
     EXPECT_EQ(BRENExternalAdapterCardConf("E10M20-T1", "sup_sata"), -1);
     EXPECT_EQ(BRENExternalAdapterCardConf(nullptr, "sup_sata"), -1);
-    std::ifstream in(BREN_ADAPTER_CARDS_RUN);
+    std::ifstream in("/run/adapter_cards.conf");
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("M2D20_sup_sata=no\n"), std::string::npos) << all;
     // Built once a boot: a later change of the defaults is not seen.
@@ -293,7 +293,7 @@ SANDBOX_TEST(DiskChecks, AdapterCardSupportWithoutDefaults, [](Root &root) {
 })
 {
     EXPECT_EQ(BRENExternalAdapterCardConf("M2D20", "sup_nvme"), -1);
-    EXPECT_NE(access(BREN_ADAPTER_CARDS_RUN, F_OK), 0);
+    EXPECT_NE(access("/run/adapter_cards.conf", F_OK), 0);
 }
 
 // dm-0 stands on sdb and sdc; sdb is offline, sdc runs.

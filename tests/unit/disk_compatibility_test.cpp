@@ -284,7 +284,7 @@ void NvmeMachine(Root &root, const char *db) {
     page.replace(24, 40, "KNV3400-800G                            ");
     page.replace(64, 8, "F2       ");
     root.File("/fixtures/id.bin", page);
-    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+    root.StandInScript("/usr/sbin/nvme", "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
     if (db) root.File("/var/lib/disk-compatibility/ks920+_host_v7.db", db);
 }
 

@@ -79,7 +79,7 @@ void Machine(Root &root, const char *szCardNvme) {
     const std::string dir = kCardSwitch + "/c1/c2/c3/c4/nvme1n1";
     root.File(dir + "/device/bren_block_info", "pciepath=\"0000:00:01.0/0000:02:00.0/0000:03:00.0\"\n");
     root.Symlink("/sys/block/nvme1n1", dir);
-    root.File(BREN_ADAPTER_CARDS_RUN, std::string("KVC-210_sup_nvme=") + szCardNvme + "\nKVC-210_sup_sata=no\n");
+    root.File("/run/adapter_cards.conf", std::string("KVC-210_sup_nvme=") + szCardNvme + "\nKVC-210_sup_sata=no\n");
 }
 
 void MachineCardBlocked(Root &root) {
@@ -352,12 +352,12 @@ void MachineWithTemperatures(Root &root) {
     }
     root.File("/sys/block/sata2/device/state", "offline\n");
     root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
-    root.StandInScript(BREN_SG_RAW, "echo ' c0     00 00 00 00 00 00 00 00  2a 00 00 00 00 00 00 00'\n");
+    root.StandInScript("/usr/bren/bin/sg_raw", "echo ' c0     00 00 00 00 00 00 00 00  2a 00 00 00 00 00 00 00'\n");
     std::string log(BREN_NVME_SMART_LOG_SIZE, '\0');
     log[1] = 0x3E;
     log[2] = 0x01;
     root.File("/fixtures/smart.bin", log);
-    root.StandInScript(BREN_NVME_TOOL, "[ \"$1\" = smart-log ] && cat /fixtures/smart.bin\n");
+    root.StandInScript("/usr/sbin/nvme", "[ \"$1\" = smart-log ] && cat /fixtures/smart.bin\n");
 }
 
 std::vector<std::string> ListNames(const BRENDiskInfoList *pList) {

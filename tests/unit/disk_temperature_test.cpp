@@ -39,7 +39,7 @@ void NvmeDrives(Root &root, const char *szConf) {
     root.File("/fixtures/id0.bin", IdentifyPage("S4EVNX0N1234567890AB"));
     root.File("/fixtures/id1.bin", IdentifyPage("S4EVNX0N0000000000ZZ"));
     root.File("/fixtures/smart.bin", SmartLog(318));
-    root.StandInScript(BREN_NVME_TOOL,
+    root.StandInScript("/usr/sbin/nvme",
                        "n=${3#/dev/nvme}; n=${n%n1}\n"
                        "case \"$1\" in --id-ctrl) cat /fixtures/id$n.bin;; smart-log) cat /fixtures/smart.bin;; esac\n");
     root.File(BREN_DISK_STATUS_DEBUG_FILE,
@@ -176,7 +176,7 @@ SANDBOX_TEST(DiskTemperature, SctComesBeforeTheProtocolAndASleepingDiskIsLeftAlo
     root.File("/sys/block/sata2/device/state", "offline\n");
     root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
     root.File("/run/brenstorage/disks/sata2/sct_cmd_support", "1\n");
-    root.StandInScript(BREN_SG_RAW, "echo ' c0     00 00 00 00 00 00 00 00  25 00 00 00 00 00 00 00'\n");
+    root.StandInScript("/usr/bren/bin/sg_raw", "echo ' c0     00 00 00 00 00 00 00 00  25 00 00 00 00 00 00 00'\n");
 })
 {
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), 37);

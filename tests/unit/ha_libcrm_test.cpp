@@ -105,8 +105,8 @@ void Tools(Root &root) {
 }
 
 void DaemonsUp() {
-    WriteFile(HA_STATE_COROSYNC_PID, std::to_string(::getpid()) + "\n");
-    WriteFile(HA_STATE_PACEMAKER_PID, std::to_string(::getpid()) + "\n");
+    WriteFile("/var/run/corosync.pid", std::to_string(::getpid()) + "\n");
+    WriteFile("/var/run/pacemaker.pid", std::to_string(::getpid()) + "\n");
 }
 
 void RunsOn(const char *resource, const char *hosts) { WriteFile(std::string("/tmp/res/") + resource, hosts); }

@@ -25,13 +25,13 @@ namespace {
 
 void HaUp() {
     WriteFile(HA_STATE_RUNNING, "");
-    WriteFile(HA_STATE_COROSYNC_PID, std::to_string(::getpid()) + "\n");
-    WriteFile(HA_STATE_PACEMAKER_PID, std::to_string(::getpid()) + "\n");
+    WriteFile("/var/run/corosync.pid", std::to_string(::getpid()) + "\n");
+    WriteFile("/var/run/pacemaker.pid", std::to_string(::getpid()) + "\n");
 }
 
 void HaDown() {
     ::unlink(HA_STATE_RUNNING);
-    WriteFile(HA_STATE_NOT_RUNNING, "");
+    WriteFile("/tmp/.ha.not.running", "");
 }
 
 // ha.conf through its writer, so that the cache follows.

@@ -220,7 +220,7 @@ TEST(HaSerial, PairSerialThenMachineSerial) {
 SANDBOX_TEST(HaSerial, WithoutHaTheKernelSerial, [](Root &root) {
     SerialFixture(root);
     root.Remove(HA_STATE_RUNNING);
-    root.File(HA_STATE_NOT_RUNNING, "");
+    root.File("/tmp/.ha.not.running", "");
     root.File("/tmp/.not.dualhead", "");
 }) {
     char buf[36];
@@ -233,7 +233,7 @@ SANDBOX_TEST(HaSerial, WithoutHaTheKernelSerial, [](Root &root) {
 SANDBOX_TEST(HaSerial, TwoHeadModelWithoutHa, [](Root &root) {
     SerialFixture(root);
     root.Remove(HA_STATE_RUNNING);
-    root.File(HA_STATE_NOT_RUNNING, "");
+    root.File("/tmp/.ha.not.running", "");
     root.File("/tmp/.dualhead", "");
 }) {
     char buf[36];

@@ -1,16 +1,22 @@
 // The pair's daemons, its status as a whole, the enabled cluster
 // interfaces, binding progress, cluster addresses, line files and the
 // cluster tools' environment.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "../support/test_util.h"
 #include "ha/conf.h"
@@ -33,9 +39,51 @@ void Daemon(const char *pidFile, bool alive) {
 }
 
 void Daemons(bool corosync, bool pacemaker) {
-    Daemon(HA_STATE_COROSYNC_PID, corosync);
-    Daemon(HA_STATE_PACEMAKER_PID, pacemaker);
+    Daemon("/var/run/corosync.pid", corosync);
+    Daemon("/var/run/pacemaker.pid", pacemaker);
 }
+
+// A pid file that names this process at its first read and a dead one at
+// every later read: the messaging daemon dies while the pair is looked at.
+// The live pid is written first into a FIFO that had no writer, so only the
+// first reader can get it; a later reader meets a dead pid or nothing.
+class DyingDaemon {
+public:
+    explicit DyingDaemon(const char *szPath) : path_(szPath) {
+        ::unlink(szPath);
+        EXPECT_EQ(::mkfifo(szPath, 0600), 0);
+        std::signal(SIGPIPE, SIG_IGN);
+        thread_ = std::thread([this] {
+            for (bool first = true;; first = false) {
+                const int fd = ::open(path_.c_str(), O_WRONLY);
+                if (fd < 0) return;
+                if (stop_) {
+                    ::close(fd);
+                    return;
+                }
+                const std::string pid = (first ? std::to_string(::getpid()) : std::string("3999999")) + "\n";
+                // A reader that came while the last writer was open may
+                // have gone already: the write then fails, which is fine.
+                (void)!::write(fd, pid.data(), pid.size());
+                ::close(fd);
+            }
+        });
+    }
+    ~DyingDaemon() {
+        stop_ = true;
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        thread_.join();
+        if (fd >= 0) ::close(fd);
+        ::unlink(path_.c_str());
+    }
+    DyingDaemon(const DyingDaemon &) = delete;
+    DyingDaemon &operator=(const DyingDaemon &) = delete;
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -58,6 +106,9 @@ TEST(HaStatus, DaemonsAndPairStatus) {
             const char *host1;  // host1 of ha.conf
             const char *status;  // /tmp/ha/ha_node_status
             int pair, passive;
+            // corosync alive at the pair's own daemon check only: the
+            // first host then reads standalone, the second none
+            bool corosyncDies = false;
         } rows[] = {
             {"both online", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_ONLINE, 1},
             {"second offline", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE\n", HA_PAIR_PRESENT, 1},
@@ -66,6 +117,7 @@ TEST(HaStatus, DaemonsAndPairStatus) {
             {"a server in error", true, true, "nodeB", "nodeA: ONLINE ONFAIL\nnodeB: ONLINE\n", HA_PAIR_ERROR, -1},
             {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1},
             {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1},
+            {"first host standalone", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1, true},
         };
         for (const auto &row : rows) {
             SCOPED_TRACE(row.name);
@@ -78,6 +130,8 @@ TEST(HaStatus, DaemonsAndPairStatus) {
             } else {
                 ::unlink(HA_STATE_RUNNING);
             }
+            std::optional<DyingDaemon> dying;
+            if (row.corosyncDies) dying.emplace("/var/run/corosync.pid");
             EXPECT_EQ(HAGetPairStatus(), row.pair);
             EXPECT_EQ(HAIsPassiveExist(), row.passive);
         }
@@ -85,7 +139,7 @@ TEST(HaStatus, DaemonsAndPairStatus) {
     }
     Root root;
     root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");
-    root.File(HA_STATE_NOT_RUNNING, "");
+    root.File("/tmp/.ha.not.running", "");
     const auto run = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(run));
     EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha:")) << run.Describe();
@@ -184,7 +238,7 @@ SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {
     EXPECT_EQ(HAIsClusterIP(nullptr), 0);
     EXPECT_EQ(HAFileHasLine("/nonexistent", "x"), 0);
     ::unlink(HA_STATE_RUNNING);
-    WriteFile(HA_STATE_NOT_RUNNING, "");
+    WriteFile("/tmp/.ha.not.running", "");
     EXPECT_EQ(HAIsClusterIP("10.0.0.1"), 0);
 
     char out[16];

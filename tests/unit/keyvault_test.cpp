@@ -89,16 +89,16 @@ SANDBOX_TEST(VaultKeys, MacListMustMatchTheInterfaceCount, VaultRoot) {
     };
     unsigned char out[16];
     for (const auto &c : cases) {
-        Write(VAULT_NETIF_NUM_PATH, c.count);
-        Write(VAULT_MAC_ADDRESSES_PATH, c.lines);
+        Write("/proc/sys/kernel/bren_internal_netif_num", c.count);
+        Write("/proc/sys/kernel/bren_mac_addresses", c.lines);
         EXPECT_EQ(BRENVaultMacHash(out, sizeof out), c.ok ? 1 : 0) << "count [" << c.count << "] lines [" << c.lines << "]";
     }
-    ::unlink(VAULT_MAC_ADDRESSES_PATH);
-    Write(VAULT_NETIF_NUM_PATH, "1\n");
+    ::unlink("/proc/sys/kernel/bren_mac_addresses");
+    Write("/proc/sys/kernel/bren_internal_netif_num", "1\n");
     EXPECT_EQ(BRENVaultMacHash(out, sizeof out), 0);
     // The bytes, not the letter case of the digits, make the hash.
-    Write(VAULT_NETIF_NUM_PATH, vf::kNetifNum);
-    Write(VAULT_MAC_ADDRESSES_PATH, "0011322A3B4C\n0011322a3b4d\n");
+    Write("/proc/sys/kernel/bren_internal_netif_num", vf::kNetifNum);
+    Write("/proc/sys/kernel/bren_mac_addresses", "0011322A3B4C\n0011322a3b4d\n");
     ASSERT_EQ(BRENVaultMacHash(out, sizeof out), 1);
     EXPECT_EQ(Bytes(out, sizeof out), vf::MacPart());
 }
@@ -111,15 +111,15 @@ SANDBOX_TEST(VaultKeys, LegacyKeyIgnoresOnlyClockLines, VaultRoot) {
     // Another boot: other clock rate and BogoMIPS.
     text.replace(text.find("1995.123"), 8, "800.000");
     text.replace(text.find("3993.60"), 7, "4001.12");
-    Write(VAULT_CPUINFO_PATH, text);
+    Write("/proc/cpuinfo", text);
     ASSERT_EQ(updater::vault::LegacyCpuHash(again, sizeof again), 1);
     EXPECT_EQ(Bytes(first, 16), Bytes(again, 16));
     // Another processor.
     text.replace(text.find("J4125"), 5, "J4025");
-    Write(VAULT_CPUINFO_PATH, text);
+    Write("/proc/cpuinfo", text);
     ASSERT_EQ(updater::vault::LegacyCpuHash(again, sizeof again), 1);
     EXPECT_NE(Bytes(first, 16), Bytes(again, 16));
-    ::unlink(VAULT_CPUINFO_PATH);
+    ::unlink("/proc/cpuinfo");
 }
 
 // support_xa takes the pair's serial (none on a two-head model without HA)

@@ -34,7 +34,7 @@ void NvmeFixture(Root &root, const std::string &idPage, const std::string &smart
     root.File("/fixtures/id.bin", idPage);
     root.File("/fixtures/smart.bin", smartLog);
     root.File("/usr/bren/etc.defaults/pci_vendor_ids.conf", "0x144d=\"Samsung\"\n0x1987=\"Phison\"\n");
-    root.StandInScript(BREN_NVME_TOOL,
+    root.StandInScript("/usr/sbin/nvme",
                        "[ \"$2 $3\" = \"--raw-binary /dev/nvme0n1\" ] || exit 1\n"
                        "case \"$1\" in --id-ctrl) cat /fixtures/id.bin;; smart-log) cat /fixtures/smart.bin;; esac\n");
 }

@@ -184,7 +184,7 @@ SANDBOX_TEST(SmartFirmSerial, NvmeDriveReadThroughTheNvmeTool, [](Root &root) {
     page.replace(4, 20, " S4EV NX0N12        ");
     page.replace(64, 8, "2B2QEXM7");
     root.File("/fixtures/id.bin", page);
-    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+    root.StandInScript("/usr/sbin/nvme", "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
 })
 {
     char firm[32], serial[32];

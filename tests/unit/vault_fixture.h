@@ -40,9 +40,9 @@ inline constexpr const char kCpuinfoKept[] =
 
 inline void Identity(bren::sandbox::Root &root) {
     root.File("/proc/sys/kernel/bren_serial", std::string(kSerial) + "\n");
-    root.File(VAULT_NETIF_NUM_PATH, kNetifNum);
-    root.File(VAULT_MAC_ADDRESSES_PATH, kMacLines);
-    root.File(VAULT_CPUINFO_PATH, kCpuinfo);
+    root.File("/proc/sys/kernel/bren_internal_netif_num", kNetifNum);
+    root.File("/proc/sys/kernel/bren_mac_addresses", kMacLines);
+    root.File("/proc/cpuinfo", kCpuinfo);
     root.File("/etc.defaults/breninfo.conf", "support_xa=\"no\"\n");
     root.Directory("/var/packages");
 }

@@ -255,8 +255,8 @@ PatchVersionInfo Patch(int major, int build) {
 }
 
 std::string Message() {
-    std::string text = ReadAll(UPDATE_MESSAGE_FILE);
-    std::remove(UPDATE_MESSAGE_FILE);
+    std::string text = ReadAll("/tmp/update.message");
+    std::remove("/tmp/update.message");
     return text;
 }
 
@@ -303,7 +303,7 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
     };
     int row = 0;
     for (const Case &c : cases) {
-        std::remove(UPDATE_MESSAGE_FILE);
+        std::remove("/tmp/update.message");
         int err = 0;
         EXPECT_EQ(VersionCheck(&c.sys, &c.patch, c.skipMinimum, c.allowSame, &err), c.result) << "row " << row;
         EXPECT_EQ(err, c.err) << "row " << row;
@@ -313,7 +313,7 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
 
     // The message file's other keys survive; a second refusal replaces the
     // first one's sentence.
-    std::ofstream(UPDATE_MESSAGE_FILE) << "title=\"Update\"\nextramsg=\"old\"\nlevel=\"2\"\n";
+    std::ofstream("/tmp/update.message") << "title=\"Update\"\nextramsg=\"old\"\nlevel=\"2\"\n";
     const SysVersionInfo old = Sys(2, 200, 7000);
     const PatchVersionInfo patch = Patch(7, 30000);
     int err = 0;
@@ -321,11 +321,11 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
     EXPECT_EQ(Message(), "title=\"Update\"\nextramsg=\"Please upgrade to VKS 2.1 first.\"\nlevel=\"2\"\n");
 
     // A message that cannot be written changes nothing of the answer.
-    ASSERT_EQ(::mkdir(UPDATE_MESSAGE_FILE, 0755), 0);
+    ASSERT_EQ(::mkdir("/tmp/update.message", 0755), 0);
     err = 0;
     EXPECT_EQ(VersionCheck(&old, &patch, 0, 0, &err), -1);
     EXPECT_EQ(err, UPDT_ERR_TOO_OLD);
-    ASSERT_EQ(::rmdir(UPDATE_MESSAGE_FILE), 0);
+    ASSERT_EQ(::rmdir("/tmp/update.message"), 0);
 
     err = 77;
     EXPECT_EQ(VersionCheck(nullptr, &patch, 0, 0, &err), -1);
