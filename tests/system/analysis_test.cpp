@@ -459,6 +459,7 @@ TEST(AnalysisDisk, NetworkInstallChecksTheSystemOnTheDisk)
     } cases[] = {
         {"same build", "23100", 0, 0},
         {"older disk", "20000", 0, 0},
+        {"disk below the oldest upgradable build", "7320", 0, 0},
         {"newer disk", "23200", 0, 10},
         {"empty disk", kAbsent, 0, 0},
         {"mount fails", "23000", 32, 5},
