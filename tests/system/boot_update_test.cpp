@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,8 @@ struct Fixture {
     Files patchFiles = NewBootFiles();
     bool withUpdater = true;       // the patch holds the updater itself
     std::string zImageCrcPrefix;   // when set, the release lists zImage with a wrong CRC
+    Files listNames;               // boot name -> the name its list line spells
+    std::vector<std::string> unlisted;  // boot names the release list leaves out
     Files stale;                   // files left in the backup folder by an earlier run
     std::function<void(Root &)> extra;
 };
@@ -132,13 +135,16 @@ bool Build(Root &root, const Fixture &f, Release *release, std::string *why) {
     for (const auto &[name, text] : f.patchFiles) {
         root.File(std::string(kPatch) + "/" + name, text);
         const std::string bootName = name == "vender" ? "vendor" : name;
-        release->lines[bootName] = ListLine(root.HostPath(std::string(kPatch) + "/" + name), bootName);
+        const auto spelt = f.listNames.find(bootName);
+        release->lines[bootName] = ListLine(root.HostPath(std::string(kPatch) + "/" + name),
+                                            spelt == f.listNames.end() ? bootName : spelt->second);
     }
     if (!f.zImageCrcPrefix.empty()) release->lines["zImage"] = f.zImageCrcPrefix + release->lines["zImage"];
     // Out of table order, with lines that name no boot file.
     std::string list = "# release list\n";
     for (const char *name : {"model.dtb", "hda1.tgz", "grub_cksum.bren", "vendor", "rd.gz", "zImage"})
-        if (release->lines.count(name)) list += release->lines[name];
+        if (release->lines.count(name) && std::count(f.unlisted.begin(), f.unlisted.end(), name) == 0)
+            list += release->lines[name];
     list += "123 456 BrenUpgrade.tar 500 20\n";
     root.File(std::string(kPatch) + "/checksum.bren", list);
     for (const auto &[name, text] : f.stale) root.File(std::string(kBackup) + "/" + name, text);
@@ -274,6 +280,31 @@ TEST(BootUpdate, InstallsTheBootFilesAndTheirList) {
     }
 }
 
+// The release tools may spell a name in another case than the file has: the
+// list lines are found whatever their case.
+TEST(BootUpdate, ListLinesAreFoundWhateverTheirCase) {
+    if (InSandbox()) {
+        EnterPatch();
+        BootFileEntry table[BOOT_TABLE_SIZE];
+        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+        ASSERT_EQ(BRENBootPartLock(), 0);
+        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+        EXPECT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
+        BRENBootPartUnlock();
+        return;
+    }
+    Root root;
+    Fixture f;
+    f.listNames = {{"zImage", "ZIMAGE"}, {"model.dtb", "Model.DTB"}};
+    Release release;
+    std::string why;
+    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_EQ(BootPartition(root).at("checksum.bren"),
+              release.Expected({"zImage", "rd.gz", "vendor", "grub_cksum.bren", "model.dtb"}));
+}
+
 // Restore after an install: the old bytes come back and a file the old
 // partition did not have is deleted, even when an earlier failed run left a
 // copy of it in the backup folder.
@@ -393,6 +424,44 @@ TEST(BootUpdate, FailedVerificationsRollTheBootPartitionBack) {
         EXPECT_EQ(root.ReadFile("/flag.seen"), Repeat("10", 10) + "\n");
         EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
         EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-21:");
+    }
+}
+
+// An install that fails half-way (the kernel copied, the ramdisk not in the
+// release list) puts the old images back, except in a group update, which
+// keeps no backup; the backup folder stays either way.
+TEST(BootUpdate, FailedInstallRestoresTheOldImages) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        bool restored;
+    } cases[] = {{"full upgrade", {}, true}, {"group update", {"-g"}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        Fixture f;
+        f.unlisted = {"rd.gz"};
+        Release release;
+        std::string why;
+        if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+        RunResult r = RunUpdater(root, c.args);
+        EXPECT_TRUE(r.Exited(16)) << r.Describe();
+        EXPECT_TRUE(r.HasLog("Fail to get checksum. [/bin/grep -i rd.gz checksum.bren >> /tmp/checksum.bren.tmp]"))
+            << r.Describe();
+        EXPECT_TRUE(r.HasLog("failed to install images")) << r.Describe();
+        EXPECT_FALSE(r.HasLogContaining("failed to verify images"));
+        Files old = Without(kOldBoot, {"i211Tools.tgz"});
+        if (c.restored) {
+            EXPECT_EQ(BootPartition(root), old);
+            EXPECT_EQ(root.ReadFile(std::string(kBackup) + "/zImage"), kOldBoot.at("zImage"));
+        } else {
+            old["zImage"] = f.patchFiles.at("zImage");
+            EXPECT_EQ(BootPartition(root), old);
+            EXPECT_FALSE(r.HasLogContaining("Restoring ["));
+            EXPECT_FALSE(root.Exists(kBackup));
+        }
+        EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
+        EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-16:");
     }
 }
 
