@@ -7,7 +7,9 @@
 //   out:TEXT    TEXT and a newline on standard output
 //   err:TEXT    TEXT and a newline on standard error
 //   stdin:PATH  copies standard input to PATH
+// Each file appears whole: it is written as "NAME.part" and renamed.
 //   sleep:N     sleeps N seconds
+//   wait:PATH   waits until PATH exists; after 30 seconds exits with 67
 //   signal:N    raises signal N
 //   exit:N      exits with N
 // and exits with 0.
@@ -80,13 +82,17 @@ void Report(FILE *out, int argc, char **argv) {
     std::fprintf(out, "groups=%s\n", list.c_str());
 }
 
+// Files are written under a name of their own and then renamed: a caller
+// that waits for a detached observer's file to appear finds it whole.
+std::string PartName(const std::string &path) { return path + ".part"; }
+
 bool CopyStdin(const char *path) {
-    FILE *out = std::fopen(path, "w");
+    FILE *out = std::fopen(PartName(path).c_str(), "w");
     if (!out) return false;
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof(buf), stdin)) > 0) std::fwrite(buf, 1, n, out);
-    return std::fclose(out) == 0;
+    return std::fclose(out) == 0 && std::rename(PartName(path).c_str(), path) == 0;
 }
 
 }  // namespace
@@ -98,10 +104,10 @@ int main(int argc, char **argv) {
         Report(stdout, argc, argv);
         std::fflush(stdout);
     } else if (report != "none") {
-        FILE *out = std::fopen(report.c_str(), "w");
+        FILE *out = std::fopen(PartName(report).c_str(), "w");
         if (!out) return 65;
         Report(out, argc, argv);
-        if (std::fclose(out) != 0) return 65;
+        if (std::fclose(out) != 0 || std::rename(PartName(report).c_str(), report.c_str()) != 0) return 65;
     }
     for (int i = 2; i < argc; ++i) {
         std::string action = argv[i];
@@ -115,6 +121,10 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%s\n", arg.c_str());
         } else if (verb == "stdin") {
             if (!CopyStdin(arg.c_str())) return 66;
+        } else if (verb == "wait") {
+            int waited = 0;
+            for (; access(arg.c_str(), F_OK) != 0 && waited < 3000; ++waited) usleep(10000);
+            if (waited == 3000) return 67;
         } else if (verb == "sleep") {
             sleep(static_cast<unsigned int>(std::atoi(arg.c_str())));
         } else if (verb == "signal") {

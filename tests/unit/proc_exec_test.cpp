@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -32,7 +33,7 @@ std::string SelfFdTarget(int fd) {
     return n < 0 ? "" : std::string(buf, static_cast<size_t>(n));
 }
 
-// A detached program's file appears some time after the call returned.
+// A detached program's file appears, whole, some time after the call returned.
 bool WaitForFile(const std::string &path) {
     for (int i = 0; i < 100; ++i) {
         if (std::filesystem::exists(path)) return true;
@@ -189,18 +190,19 @@ TEST(ProcExec, ExecvResults) {
     char *detached[] = {const_cast<char *>("observer"), const_cast<char *>(late.c_str()), nullptr};
     EXPECT_EQ(0, BLIBCExecv(kProcReport.c_str(), detached, 0));
     ASSERT_TRUE(WaitForFile(late));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ("/dev/null", ProcReport::Load(late).Fd(1));
 }
 
 TEST(ProcExec, DetachedProgramIsNotWaitedFor) {
     ScratchDir dir("proc_exec_detach");
     std::string report = dir / "report";
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(0, BLIBCExecl(kProcReport.c_str(), PROC_FORK_DEFAULT | PROC_FORK_DETACH, "none", "sleep:1",
-                            ("stdin:" + report).c_str(), nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    // The grandchild goes on and finishes on its own.
+    // The grandchild goes on only once the call has returned.
+    const std::string gate = dir / "returned";
+    EXPECT_EQ(0, BLIBCExecl(kProcReport.c_str(), PROC_FORK_DEFAULT | PROC_FORK_DETACH, "none",
+                            ("wait:" + gate).c_str(), ("stdin:" + report).c_str(), nullptr));
+    EXPECT_FALSE(std::filesystem::exists(report));
+    std::ofstream(gate).flush();
+    // It finishes on its own.
     EXPECT_TRUE(WaitForFile(report));
 
     pid_t pid = BLIBCProcForkEx(PROC_FORK_DETACH);
