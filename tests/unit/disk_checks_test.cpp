@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -73,8 +74,13 @@ TEST(DiskChecks, PartitionNumberRead) {
     EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
 }
 
-TEST(DiskChecks, HostIsLittleEndian) {
-    EXPECT_EQ(BRENHostIsBigEndian(), 0);
+// The answer is the order this host stores a word in, whichever it is.
+TEST(DiskChecks, HostByteOrderIsTheOneObserved) {
+    const uint32_t word = 0x01020304;
+    unsigned char first;
+    std::memcpy(&first, &word, 1);
+    ASSERT_TRUE(first == 0x01 || first == 0x04);
+    EXPECT_EQ(BRENHostIsBigEndian(), first == 0x01 ? 1 : 0);
 }
 
 SANDBOX_TEST(DiskChecks, ModelIsTrimmedAndVendorFollowsTheModel, [](Root &root) {
