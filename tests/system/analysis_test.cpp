@@ -110,9 +110,9 @@ Outcome RunUpdater(Root &root, const std::vector<std::string> &args = {}, const 
     argv.insert(argv.end(), args.begin(), args.end());
     Outcome o;
     o.r = root.Run(argv);
-    o.progress = root.TryReadFile(UPDATE_PROGRESS_FILE).value_or("");
+    o.progress = root.TryReadFile("/tmp/update.progress").value_or("");
     o.message = root.TryReadFile("/tmp/update.message").value_or("");
-    o.updateLog = root.TryReadFile(UPDATE_LOG_FILE).value_or("");
+    o.updateLog = root.TryReadFile("/var/log/brenupdate.log").value_or("");
     return o;
 }
 
@@ -429,9 +429,9 @@ TEST(AnalysisSpace, PackageRoomInANetworkInstall)
         script += "exec /patch/updater";
         Outcome o;
         o.r = root.Shell(script);
-        o.progress = root.TryReadFile(UPDATE_PROGRESS_FILE).value_or("");
+        o.progress = root.TryReadFile("/tmp/update.progress").value_or("");
         o.message = root.TryReadFile("/tmp/update.message").value_or("");
-        o.updateLog = root.TryReadFile(UPDATE_LOG_FILE).value_or("");
+        o.updateLog = root.TryReadFile("/var/log/brenupdate.log").value_or("");
         if (c.enough) {
             ExpectPastAnalysis(o);
             EXPECT_EQ(o.message, kMessageSeed);

@@ -111,7 +111,7 @@ bool Build(Root &root, const Fixture &f, Release *release, std::string *why) {
     Root::MakeExt2Image(image, 16, content);
     if (!root.AttachImage(image, "/dev/brenboot2", why)) return false;
 
-    root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+    root.Fifo("/proc/sys/kernel/bren_install_flag", 0600);
     root.File("/initrd", "");
     root.Directory("/var/log");
     root.File("/etc.defaults/breninfo.conf", "supportraid=\"no\"\nunique=\"bren_x86_test\"\n");
@@ -190,7 +190,7 @@ void EnterPatch() {
 
 // Every byte written to the install flag.
 struct FlagRecorder : bren::test::FifoReader {
-    FlagRecorder() : FifoReader(BOOT_INSTALL_FLAG_PATH) {}
+    FlagRecorder() : FifoReader("/proc/sys/kernel/bren_install_flag") {}
 };
 
 int SemValue() {
@@ -212,7 +212,7 @@ bool BootMounted() {
 RunResult RunUpdater(Root &root, const std::vector<std::string> &args) {
     std::string command = std::string(kPatch) + "/updater";
     for (const std::string &a : args) command += " '" + a + "'";
-    return root.Shell(std::string("exec 3<>") + BOOT_INSTALL_FLAG_PATH + "; " + command +
+    return root.Shell(std::string("exec 3<>") + "/proc/sys/kernel/bren_install_flag" + "; " + command +
                       "; rc=$?; echo >&3; head -n1 <&3 > /flag.seen; "
                       "grep -c ' /tmp/bootmnt ' /proc/mounts > /mounts.seen; exit $rc");
 }
@@ -246,7 +246,7 @@ TEST(BootUpdate, InstallsTheBootFilesAndTheirList) {
         EXPECT_EQ(BRENBootPartUnlock(), 0);
         if (!small) {
             ASSERT_EQ(BRENBootPartLock(), 0);
-            EXPECT_EQ(BRENBootVerifyPatch(BOOT_MOUNT_POINT), 0);
+            EXPECT_EQ(BRENBootVerifyPatch("/tmp/bootmnt"), 0);
             EXPECT_EQ(BRENBootPartUnlock(), 0);
         }
         EXPECT_EQ(flag.Take(), small ? "10" : "1010");
@@ -528,7 +528,7 @@ TEST(BootUpdate, FactoryBootFilesOfAGroupUpdate) {
         Root::MakeExt2Image(image, 8, content);
         std::string why;
         if (!root.AttachImage(image, "/dev/brenboot1", &why)) GTEST_SKIP() << why;
-        root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+        root.Fifo("/proc/sys/kernel/bren_install_flag", 0600);
         root.File(std::string(kPatch) + "/zImage", "group kernel\n");
         root.File(std::string(kPatch) + "/rd.gz", "group ramdisk\n");
         if (withGrubConf) root.File(std::string(kPatch) + "/grub.conf", "menuentry group\n");

@@ -47,7 +47,7 @@ RunResult RunInRoot(const std::function<void(Root &)> &extra = {}, const char *f
         skipped.sandboxError = why;
         return skipped;
     }
-    root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+    root.Fifo("/proc/sys/kernel/bren_install_flag", 0600);
     if (extra) extra(root);
     return root.RunSelf();
 }
@@ -59,7 +59,7 @@ RunResult RunInRoot(const std::function<void(Root &)> &extra = {}, const char *f
 
 // Every byte written to the install flag, read back from the FIFO.
 struct FlagRecorder : bren::test::FifoReader {
-    FlagRecorder() : FifoReader(BOOT_INSTALL_FLAG_PATH) {}
+    FlagRecorder() : FifoReader("/proc/sys/kernel/bren_install_flag") {}
 };
 
 int SemValue() {
@@ -234,7 +234,7 @@ TEST(BootLock, FailedLocksHoldAndMountNothing) {
             {"no install flag",
              [] {
                  ASSERT_EQ(rmdir("/tmp/bootmnt"), 0);
-                 ASSERT_EQ(rename(BOOT_INSTALL_FLAG_PATH, "/proc/sys/kernel/bren_install_flag.away"), 0);
+                 ASSERT_EQ(rename("/proc/sys/kernel/bren_install_flag", "/proc/sys/kernel/bren_install_flag.away"), 0);
              },
              [] { return BRENBootPartLock(); }, "/tmp/bootmnt"},
         };

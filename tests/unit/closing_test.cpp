@@ -159,7 +159,7 @@ TEST(MigrationBackup, CopiesWithChecksumsAndUnmounts) {
         ASSERT_EQ(MigrationBackup(kPatch), 0);
         EXPECT_FALSE(Mounted("/tmpRoot"));
         struct stat st;
-        ASSERT_EQ(::stat(MIGRATION_RECOVER_LIST, &st), 0);
+        ASSERT_EQ(::stat("/tmp/checksum.bren.recover", &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
         Inspect([] {
             EXPECT_EQ(ReadAll(std::string(kDest) + "/zImage"), "kernel image bytes");

@@ -222,10 +222,10 @@ SANDBOX_TEST(DiskChecks, SecureEraseMarkerPlantedInTmp, [](Root &) {})
 {
     std::ofstream("/tmp/elsewhere") << "/dev/sata1=\"" << getpid() << "\"\n";
     ::alarm(20);
-    ASSERT_EQ(mkfifo(BREN_DISK_ERASING_PID_FILE, 0666), 0);
+    ASSERT_EQ(mkfifo("/tmp/diskerasingpid", 0666), 0);
     EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata1"), 0);
-    ASSERT_EQ(unlink(BREN_DISK_ERASING_PID_FILE), 0);
-    ASSERT_EQ(symlink("/tmp/elsewhere", BREN_DISK_ERASING_PID_FILE), 0);
+    ASSERT_EQ(unlink("/tmp/diskerasingpid"), 0);
+    ASSERT_EQ(symlink("/tmp/elsewhere", "/tmp/diskerasingpid"), 0);
     EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata1"), 0);
     ::alarm(0);
 }
@@ -271,7 +271,7 @@ namespace {
 
 void AdapterCardFixture(Root &root) {
     root.File("/proc/sys/kernel/bren_hw_version", "RS4021xs+\n");
-    root.File(BREN_ADAPTER_CARDS_DEFAULTS,
+    root.File("/usr/bren/etc.defaults/adapter_cards.conf",
               "[M2D20_sup_nvme]\nRS4021xs+=yes\nDS1621+=yes\n"
               "[M2D20_sup_sata]\nDS1621+=yes\n"
               "[E10M20-T1_sup_nvme]\nRS4021xs+=YES\n");
@@ -290,7 +290,7 @@ SANDBOX_TEST(DiskChecks, AdapterCardSupportOfThisMachine, AdapterCardFixture)
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("M2D20_sup_sata=no\n"), std::string::npos) << all;
     // Built once a boot: a later change of the defaults is not seen.
-    std::ofstream(BREN_ADAPTER_CARDS_DEFAULTS) << "[M2D20_sup_sata]\nRS4021xs+=yes\n";
+    std::ofstream("/usr/bren/etc.defaults/adapter_cards.conf") << "[M2D20_sup_sata]\nRS4021xs+=yes\n";
     EXPECT_EQ(BRENExternalAdapterCardConf("M2D20", "sup_sata"), 0);
 }
 
@@ -326,7 +326,7 @@ SANDBOX_TEST(DiskChecks, RunningWhenAnyPhysicalMemberRuns, [](Root &root) {
     EXPECT_EQ(BRENDiskIsRunning(nullptr), 0);
 }
 
-SANDBOX_TEST(DiskChecks, BiosDeviceOpensReadWrite, [](Root &root) { root.File(BREN_BIOS_DEVICE, ""); })
+SANDBOX_TEST(DiskChecks, BiosDeviceOpensReadWrite, [](Root &root) { root.File("/dev/brenbios", ""); })
 {
     const int fd = BRENBiosOpen();
     ASSERT_GE(fd, 0);

@@ -468,9 +468,9 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
 {
     ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
     struct stat st;
-    ASSERT_EQ(stat(SZF_ENUM_DETAIL_LIST, &st), 0);
+    ASSERT_EQ(stat("/tmp/enumlist_det", &st), 0);
     EXPECT_EQ(st.st_size, 8 * BREN_ENUM_DETAIL_RECORD_SIZE);
-    EXPECT_NE(access(SZF_ENUM_DETAIL_LIST ".tmp", F_OK), 0);
+    EXPECT_NE(access("/tmp/enumlist_det.tmp", F_OK), 0);
     // The disks disappear from sysfs: only the cache still knows them.
     system("rm -rf /sys/block/sata*");
     std::ofstream("/tmp/diskerasingpid") << "/dev/sata3=\"" << getpid() << "\"\n";
@@ -502,14 +502,14 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
     EXPECT_EQ(Enumerate(BREN_CONTAINER_USB, &pList, true), 0);
 
     // A torn last record is not read.
-    truncate(SZF_ENUM_DETAIL_LIST, 3 * BREN_ENUM_DETAIL_RECORD_SIZE - 5);
+    truncate("/tmp/enumlist_det", 3 * BREN_ENUM_DETAIL_RECORD_SIZE - 5);
     pList = nullptr;
     ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 2);
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1"}));
     BRENDiskInfoListFree(pList);
 
     // Shorter than one record: fresh.
-    truncate(SZF_ENUM_DETAIL_LIST, BREN_ENUM_DETAIL_RECORD_SIZE - 1);
+    truncate("/tmp/enumlist_det", BREN_ENUM_DETAIL_RECORD_SIZE - 1);
     pList = nullptr;
     EXPECT_EQ(Enumerate(BREN_CONTAINER_SYSTEM, &pList, true), 0);
     EXPECT_EQ(BRENDiskInfoEnum(nullptr, nullptr), -1);
@@ -518,13 +518,13 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
 SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
 {
     std::ofstream("/tmp/victim") << "keep\n";
-    ASSERT_EQ(symlink("/tmp/victim", SZF_ENUM_DETAIL_LIST ".tmp"), 0);
+    ASSERT_EQ(symlink("/tmp/victim", "/tmp/enumlist_det.tmp"), 0);
     ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
     std::ifstream in("/tmp/victim");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "keep\n");
     struct stat st;
-    ASSERT_EQ(lstat(SZF_ENUM_DETAIL_LIST, &st), 0);
+    ASSERT_EQ(lstat("/tmp/enumlist_det", &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
@@ -543,8 +543,8 @@ SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, Mac
     } kOwners[] = {{0, 0644, 6}, {0, 0600, 6}, {1000, 0644, 2}, {0, 0664, 2}, {0, 0646, 2}};
     for (const auto &c : kOwners) {
         SCOPED_TRACE(testing::Message() << c.uid << " " << std::oct << c.mode);
-        ASSERT_EQ(chown(SZF_ENUM_DETAIL_LIST, c.uid, 100), 0);
-        ASSERT_EQ(chmod(SZF_ENUM_DETAIL_LIST, c.mode), 0);
+        ASSERT_EQ(chown("/tmp/enumlist_det", c.uid, 100), 0);
+        ASSERT_EQ(chmod("/tmp/enumlist_det", c.mode), 0);
         BRENDiskInfoList *pList = nullptr;
         EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), c.count);
         BRENDiskInfoListFree(pList);
@@ -566,9 +566,9 @@ SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, Mac
         bren::disk::EnumRecordEncode(info, record);
         file.append(reinterpret_cast<const char *>(record), sizeof record);
     }
-    std::ofstream(SZF_ENUM_DETAIL_LIST, std::ios::binary | std::ios::trunc) << file;
-    ASSERT_EQ(chmod(SZF_ENUM_DETAIL_LIST, 0644), 0);
-    ASSERT_EQ(chown(SZF_ENUM_DETAIL_LIST, 0, 0), 0);
+    std::ofstream("/tmp/enumlist_det", std::ios::binary | std::ios::trunc) << file;
+    ASSERT_EQ(chmod("/tmp/enumlist_det", 0644), 0);
+    ASSERT_EQ(chown("/tmp/enumlist_det", 0, 0), 0);
     BRENDiskInfoList *pList = nullptr;
     ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 1);
     EXPECT_EQ(ListNames(pList), (Names_t{"sata1"}));

@@ -89,19 +89,21 @@ const char kCrmNode[] =
 void Tools(Root &root) {
     root.Directory("/tmp/ha");
     root.Directory("/var/lib/ha");
-    root.File(HA_STATE_RUNNING, "");
-    root.File(HA_CONF_MASTER,
+    root.File("/tmp/.ha.running", "");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
               "host0=\"nodeA\"\nhost1=\"nodeB\"\ndrbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
-    root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");
-    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: ONLINE\n");
-    root.StandInScript(HA_PKG_CIBADMIN, std::string(kRecord) + kCibadmin);
-    root.StandInScript(HA_PKG_CRM_RESOURCE, std::string(kRecord) + kCrmResource);
-    root.StandInScript(HA_PKG_CRM_NODE, std::string(kRecord) + kCrmNode);
+    root.File("/tmp/.ha.hostname.original", "nodeA\n");
+    root.File("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: ONLINE\n");
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/cibadmin", std::string(kRecord) + kCibadmin);
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_resource",
+                       std::string(kRecord) + kCrmResource);
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_node", std::string(kRecord) + kCrmNode);
     // crm runs /tmp/crm.hook when there is one, so a test can change the
     // cluster's state in answer to a command.
-    root.StandInScript(HA_PKG_CRM, std::string(kRecord) + "[ -f /tmp/crm.hook ] && . /tmp/crm.hook\nexit 0\n");
-    root.StandInScript(HA_PKG_COROSYNC_OBJCTL, kRecord);
-    root.StandInScript(HA_PKG_IPADDR2, kRecord);
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm",
+                       std::string(kRecord) + "[ -f /tmp/crm.hook ] && . /tmp/crm.hook\nexit 0\n");
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/corosync-objctl", kRecord);
+    root.StandInScript("/var/packages/HighAvailability/target/lib/ocf/resource.d/brenmoor/IPaddr2", kRecord);
 }
 
 void DaemonsUp() {
@@ -193,8 +195,8 @@ TEST(HaLibcrm, Queries) {
         EXPECT_EQ(Count(calls, "cibadmin|--query|--local|--xpath|//node[@id=\"nodeB\"]|"), 2);
 
         // The other server has no host: a pair of one has no constraint.
-        WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
-        ::unlink(HA_CONF_CACHE);
+        WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"nodeA\"\nhost1=\"\"\n");
+        ::unlink("/tmp/.ha.conf");
         Forget();
         EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
         EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 0);
@@ -264,7 +266,7 @@ TEST(HaLibcrm, Constraints) {
 
         // A check that never answers: five tries, then the timeout line.
         Forget();
-        const char *argv[] = {HA_PKG_CRM, "configure", "show", nullptr};
+        const char *argv[] = {"/var/packages/HighAvailability/target/usr/bin/crm", "configure", "show", nullptr};
         EXPECT_EQ(HACrmRunUntil("RULE_TEMP", HACrmHasLocation, 1, const_cast<char *const *>(argv)), 0);
         EXPECT_EQ(Ran("crm").size(), 5u);
         EXPECT_EQ(Ran("cibadmin").size(), 5u);
@@ -398,7 +400,7 @@ TEST(HaLibcrm, NodeOnline) {
         EXPECT_TRUE(Ran("crm").empty());
         // Offline; online after the first "node online" and still so ten
         // seconds later.
-        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+        WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
         WriteFile("/tmp/crm.hook",
               "[ \"$2\" = online ] && printf 'nodeA: ONLINE\\nnodeB: ONLINE\\n' > /tmp/ha/ha_node_status\n");
         EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
@@ -406,7 +408,7 @@ TEST(HaLibcrm, NodeOnline) {
         // Never online: four more attempts ten seconds apart.
         Forget();
         ::unlink("/tmp/crm.hook");
-        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+        WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
         EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
         EXPECT_EQ(Count(Ran("crm"), "crm|node|online|nodeB|"), 5);
         return;
@@ -435,7 +437,7 @@ SANDBOX_TEST(HaLibcrm, ListNodes, Tools) {
 TEST(HaLibcrm, UnbindRemote) {
     if (InSandbox()) {
         DaemonsUp();
-        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+        WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
         // The first list (the wait for "lost") no longer has nodeB; the
         // removal's first check does not either, but nodeB is back thirty
         // seconds later: the removal runs again and then holds.
@@ -504,8 +506,9 @@ TEST(HaLibcrm, HostNamesFromTheFileAreChecked) {
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.host1);
-            WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"" + c.host1 + "\"\n");
-            ::unlink(HA_CONF_CACHE);
+            WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf",
+                      "host0=\"nodeA\"\nhost1=\"" + c.host1 + "\"\n");
+            ::unlink("/tmp/.ha.conf");
             Forget();
             char host[HA_HOSTNAME_MAX] = "untouched";
             EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), c.taken ? 1 : 0);
@@ -523,9 +526,10 @@ TEST(HaLibcrm, HostNamesFromTheFileAreChecked) {
 
         // Markup of the file's choosing never reaches the unbinding's
         // tools: no host, nothing sent or deleted, the rules still go.
-        WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"nodeB\"/><node uname=\"nodeA\"\n"
-                                  "drbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
-        ::unlink(HA_CONF_CACHE);
+        WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf",
+                  "host0=\"nodeA\"\nhost1=\"nodeB\"/><node uname=\"nodeA\"\n"
+                  "drbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
+        ::unlink("/tmp/.ha.conf");
         Forget();
         EXPECT_EQ(HAUnbindRemote("x"), -1);
         const auto calls = Ran();

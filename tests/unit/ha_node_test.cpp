@@ -24,13 +24,13 @@ using bren::test::WriteFile;
 namespace {
 
 void HaUp() {
-    WriteFile(HA_STATE_RUNNING, "");
+    WriteFile("/tmp/.ha.running", "");
     WriteFile("/var/run/corosync.pid", std::to_string(::getpid()) + "\n");
     WriteFile("/var/run/pacemaker.pid", std::to_string(::getpid()) + "\n");
 }
 
 void HaDown() {
-    ::unlink(HA_STATE_RUNNING);
+    ::unlink("/tmp/.ha.running");
     WriteFile("/tmp/.ha.not.running", "");
 }
 
@@ -40,7 +40,7 @@ void Hosts(const char *host0, const char *host1) {
     ASSERT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, host1), 0);
 }
 
-void Self(const char *name) { WriteFile(HA_STATE_HOSTNAME_ORIGINAL_TMP, std::string(name) + "\n"); }
+void Self(const char *name) { WriteFile("/tmp/.ha.hostname.original", std::string(name) + "\n"); }
 
 const char kStatusFile[] =
     "h_online:ONLINE\n"
@@ -58,8 +58,8 @@ const char kStatusFile[] =
 }  // namespace
 
 SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
-    root.File(HA_STATE_NODE_STATUS, kStatusFile);
-    root.File(HA_CONF_MASTER, "");
+    root.File("/tmp/ha/ha_node_status", kStatusFile);
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "");
 }) {
     HaUp();
     Self("other");
@@ -87,7 +87,7 @@ SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
         EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST1), HA_NODE_ONLINE);
     }
     EXPECT_EQ(HAGetNodeStatusFlags(nullptr), 0);
-    ::unlink(HA_STATE_NODE_STATUS);
+    ::unlink("/tmp/ha/ha_node_status");
     EXPECT_EQ(HAGetNodeStatusFlags("h_online"), 0);
 
     const char *names[] = {"unknown",        "standalone",      "none",    "online",
@@ -160,8 +160,8 @@ TEST(HaNode, TypesHostsAndLogPaths) {
         return;
     }
     Root root;
-    root.File(HA_STATE_NODE_STATUS, "nodeA: OFFLINE\nnodeB: ONLINE\n");
-    root.File(HA_CONF_MASTER, "");
+    root.File("/tmp/ha/ha_node_status", "nodeA: OFFLINE\nnodeB: ONLINE\n");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "");
     const auto run = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(run));
     EXPECT_TRUE(run.HasLogContaining("[HA-WARN] node:")) << run.Describe();
@@ -177,9 +177,9 @@ namespace {
 // crm_resource --resource R --locate: "running on" lines for the hosts in
 // /tmp/res/R, or exit 234 when R runs nowhere.
 void Resources(Root &root) {
-    root.File(HA_CONF_MASTER, "");
-    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: ONLINE\n");
-    root.StandInScript(HA_PKG_CRM_RESOURCE,
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "");
+    root.File("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: ONLINE\n");
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_resource",
                        "[ -s /tmp/res/$2 ] || exit 234\n"
                        "while read h; do echo \"resource $2 is running on: $h\"; done < /tmp/res/$2\n");
 }
@@ -217,17 +217,17 @@ SANDBOX_TEST(HaNode, ResourceState, Resources) {
     EXPECT_EQ(HAGetNodeResourceState(HA_NODE_HOST0), HA_RESOURCE_NONE);
 
     // Only an online node has resources.
-    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE STANDBY\n");
+    WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE STANDBY\n");
     EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_NONE);
     // Safe mode answers before the node's status.
-    WriteFile(HA_STATE_SAFEMODE_INFO, "");
+    WriteFile("/var/lib/ha/ha.safemode.info", "");
     EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_SAFEMODE);
     EXPECT_EQ(HAGetNodeResourceState(HA_NODE_REMOTE), HA_RESOURCE_SAFEMODE);
     EXPECT_EQ(HAIsSafeMode(), 1);
     HaDown();
     EXPECT_EQ(HAIsSafeMode(), 0);
     HaUp();
-    ::unlink(HA_STATE_SAFEMODE_INFO);
-    std::filesystem::create_directories(HA_STATE_SAFEMODE_INFO);
+    ::unlink("/var/lib/ha/ha.safemode.info");
+    std::filesystem::create_directories("/var/lib/ha/ha.safemode.info");
     EXPECT_EQ(HAIsSafeMode(), 0);
 }

@@ -96,9 +96,9 @@ TEST(HaRunning, StateTable) {
         SCOPED_TRACE(row.name);
         Root root;
         root.Directory("/etc.defaults");
-        Put(root, HA_STATE_RUNNING, row.running);
+        Put(root, "/tmp/.ha.running", row.running);
         Put(root, "/tmp/.ha.not.running", row.notRunning);
-        Put(root, HA_STATE_ROLE_ACTIVE, row.role);
+        Put(root, "/tmp/ha_role_active", row.role);
         bren::sandbox::RunOptions options;
         options.env = {{"HA_SUPPORT1", row.supportHa ? row.supportHa : ""},
                        {"HA_RUN1", row.runHa ? row.runHa : ""},
@@ -197,14 +197,14 @@ SANDBOX_TEST(HaPassive, UnknownWhileHaIsOff, [](Root &root) {
 
 // Both servers configured, the second one offline: it still exists.
 SANDBOX_TEST(HaPassive, SecondServerOffline, [](Root &root) {
-    root.File(HA_STATE_RUNNING, "");
+    root.File("/tmp/.ha.running", "");
     root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"nodeA\"\nhost1=\"nodeB\"\n");
-    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+    root.File("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
 }) {
     const std::string pid = std::to_string(::getpid()) + "\n";
     std::ofstream("/var/run/corosync.pid") << pid;
     std::ofstream("/var/run/pacemaker.pid") << pid;
     EXPECT_EQ(HAIsPassiveExist(), 1);
-    std::ofstream(HA_STATE_NODE_STATUS) << "nodeA: ONLINE\nnodeB: ONLINE ONFAIL\n";
+    std::ofstream("/tmp/ha/ha_node_status") << "nodeA: ONLINE\nnodeB: ONLINE ONFAIL\n";
     EXPECT_EQ(HAIsPassiveExist(), -1);
 }

@@ -121,14 +121,15 @@ TEST(HaStatus, DaemonsAndPairStatus) {
         };
         for (const auto &row : rows) {
             SCOPED_TRACE(row.name);
-            ::unlink(HA_CONF_CACHE);
-            WriteFile(HA_CONF_MASTER, std::string("host0=\"nodeA\"\nhost1=\"") + row.host1 + "\"\n");
-            WriteFile(HA_STATE_NODE_STATUS, row.status);
+            ::unlink("/tmp/.ha.conf");
+            WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf",
+                      std::string("host0=\"nodeA\"\nhost1=\"") + row.host1 + "\"\n");
+            WriteFile("/tmp/ha/ha_node_status", row.status);
             Daemons(true, row.pacemaker);
             if (row.running) {
-                WriteFile(HA_STATE_RUNNING, "");
+                WriteFile("/tmp/.ha.running", "");
             } else {
-                ::unlink(HA_STATE_RUNNING);
+                ::unlink("/tmp/.ha.running");
             }
             std::optional<DyingDaemon> dying;
             if (row.corosyncDies) dying.emplace("/var/run/corosync.pid");
@@ -138,7 +139,7 @@ TEST(HaStatus, DaemonsAndPairStatus) {
         return;
     }
     Root root;
-    root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");
+    root.File("/tmp/.ha.hostname.original", "nodeA\n");
     root.File("/tmp/.ha.not.running", "");
     const auto run = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(run));
@@ -149,7 +150,7 @@ TEST(HaStatus, DaemonsAndPairStatus) {
 }
 
 SANDBOX_TEST(HaStatus, EnabledInterfaces, [](Root &root) {
-    root.File(HA_CONF_MASTER,
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
               "ha_if_enabled0=\"true\"\nha_if0=\"eth0\"\nha_ip0=\"10.0.0.1\"\nha_netmask0=\"255.0.0.0\"\n"
               "ha_bond_if_enabled0=\"true\"\nha_bond_if0=\"bond0\"\nha_bond_ip0=\"10.1.0.1\"\n"
               "ha_if_enabled3=\"true\"\nha_if3=\"eth3\"\nha_ip3=\"10.3.0.1\"\nha_netmask3=\"255.255.0.0\"\n"
@@ -176,8 +177,8 @@ SANDBOX_TEST(HaStatus, EnabledInterfaces, [](Root &root) {
         all += "ha_if_enabled" + std::to_string(i) + "=true\nha_if" + std::to_string(i) + "=eth" +
                std::to_string(i) + "\nha_bond_if_enabled" + std::to_string(i) + "=true\n";
     }
-    WriteFile(HA_CONF_MASTER, all);
-    ::unlink(HA_CONF_CACHE);
+    WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", all);
+    ::unlink("/tmp/.ha.conf");
     ASSERT_EQ(HAGetEnabledInterfaces(entries, HA_CONF_IF_COUNT), 12);
     EXPECT_STREQ(entries[10].szName, "eth5");
     EXPECT_STREQ(entries[11].szName, "");  // bond5 has no name
@@ -191,7 +192,7 @@ TEST(HaStatus, BindingProgress) {
         EXPECT_EQ(progress, 0);
         ASSERT_EQ(HASetBindingProgress(3), 0);
         ASSERT_EQ(HASetUnbindingProgress(12), 0);
-        EXPECT_EQ(ReadAll(HA_STATUS_FILE), "BINDING=\"3\"\nUNBINDING=\"12\"\n");
+        EXPECT_EQ(ReadAll("/tmp/.ha.status"), "BINDING=\"3\"\nUNBINDING=\"12\"\n");
         ASSERT_EQ(HAGetBindingProgress(&progress), 0);
         EXPECT_EQ(progress, 3);
         ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
@@ -199,15 +200,15 @@ TEST(HaStatus, BindingProgress) {
         EXPECT_EQ(HAIsBinding(), 1);
         ASSERT_EQ(HASetBindingProgress(HA_BINDING_DONE), 0);
         EXPECT_EQ(HAIsBinding(), 0);
-        WriteFile(HA_STATE_PASSIVE_BINDING, "");
+        WriteFile("/tmp/.ha_passive_is_binding", "");
         EXPECT_EQ(HAIsBinding(), 1);
-        ::unlink(HA_STATE_PASSIVE_BINDING);
-        WriteFile(HA_STATUS_FILE, "BINDING=\"5 steps\"\nUNBINDING=none\n");
+        ::unlink("/tmp/.ha_passive_is_binding");
+        WriteFile("/tmp/.ha.status", "BINDING=\"5 steps\"\nUNBINDING=none\n");
         ASSERT_EQ(HAGetBindingProgress(&progress), 0);
         EXPECT_EQ(progress, 5);
         ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
         EXPECT_EQ(progress, 0);
-        WriteFile(HA_STATUS_FILE, "OTHER=1\n");
+        WriteFile("/tmp/.ha.status", "OTHER=1\n");
         EXPECT_EQ(HAIsBinding(), 0);
         EXPECT_EQ(HAGetUnbindingProgress(&progress), -1);
         return;
@@ -224,9 +225,9 @@ TEST(HaStatus, BindingProgress) {
 }
 
 SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {
-    root.File(HA_STATE_RUNNING, "");
-    root.File(HA_STATE_IP_LOCAL, "\n  10.0.0.1 \t\n10.0.0.11\n");
-    root.File(HA_STATE_IP_REMOTE, "10.0.0.2\r\n");
+    root.File("/tmp/.ha.running", "");
+    root.File("/var/lib/ha//ip.local", "\n  10.0.0.1 \t\n10.0.0.11\n");
+    root.File("/var/lib/ha//ip.remote", "10.0.0.2\r\n");
     root.File("/tmp/queue", "first\nsecond\n" + std::string(2000, 'L') + "\nlast", 0640);
     root.File("/tmp/empty", "");
 }) {
@@ -237,7 +238,7 @@ SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {
     EXPECT_EQ(HAIsClusterIP(""), 0);
     EXPECT_EQ(HAIsClusterIP(nullptr), 0);
     EXPECT_EQ(HAFileHasLine("/nonexistent", "x"), 0);
-    ::unlink(HA_STATE_RUNNING);
+    ::unlink("/tmp/.ha.running");
     WriteFile("/tmp/.ha.not.running", "");
     EXPECT_EQ(HAIsClusterIP("10.0.0.1"), 0);
 

@@ -35,7 +35,7 @@ std::string Bytes(const unsigned char *p, size_t n) { return std::string(reinter
 
 void VaultRoot(Root &root) {
     vf::Identity(root);
-    root.Directory(BOOT_LOCK_MOUNT_POINT);
+    root.Directory("/tmp/bootmnt");
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ TEST(VaultFile, StatesOfTheFile) {
     if (InSandbox()) {
         ASSERT_NE(sodium_init(), -1);
         for (const FileCase &c : cases) {
-            Write(VAULT_PATH, c.content, 0400);
+            Write("/tmp/bootmnt/Sone.9", c.content, 0400);
             unsigned char record[VAULT_RECORD_SIZE] = {};
             EXPECT_EQ(BRENVaultExists(), 1) << c.what;
             EXPECT_EQ(BRENVaultIsCurrent(), c.isCurrent) << c.what;
@@ -188,24 +188,24 @@ TEST(VaultFile, StatesOfTheFile) {
                 EXPECT_EQ(Bytes(record, sizeof record), vf::Record()) << c.what;
             }
             EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record - 1), 0) << c.what;
-            EXPECT_EQ(ReadAll(VAULT_PATH), c.content) << "left as it was: " << c.what;
+            EXPECT_EQ(ReadAll("/tmp/bootmnt/Sone.9"), c.content) << "left as it was: " << c.what;
         }
         unsigned char record[VAULT_RECORD_SIZE];
         // Absent, a directory, a link to a sound vault, a FIFO.
-        ::unlink(VAULT_PATH);
+        ::unlink("/tmp/bootmnt/Sone.9");
         EXPECT_EQ(BRENVaultExists(), 0);
         EXPECT_EQ(BRENVaultIsCurrent(), 0);
         EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), 0);
-        ASSERT_EQ(::mkdir(VAULT_PATH, 0700), 0);
+        ASSERT_EQ(::mkdir("/tmp/bootmnt/Sone.9", 0700), 0);
         EXPECT_EQ(BRENVaultIsCurrent(), 0);
         EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), 0);
-        ASSERT_EQ(::rmdir(VAULT_PATH), 0);
+        ASSERT_EQ(::rmdir("/tmp/bootmnt/Sone.9"), 0);
         Write("/tmp/bootmnt/elsewhere", current, 0400);
-        ASSERT_EQ(::symlink("elsewhere", VAULT_PATH), 0);
+        ASSERT_EQ(::symlink("elsewhere", "/tmp/bootmnt/Sone.9"), 0);
         EXPECT_EQ(BRENVaultIsCurrent(), 0);
         EXPECT_EQ(BRENVaultLoad(record, sizeof record), 0);
-        ASSERT_EQ(::unlink(VAULT_PATH), 0);
-        ASSERT_EQ(::mkfifo(VAULT_PATH, 0600), 0);
+        ASSERT_EQ(::unlink("/tmp/bootmnt/Sone.9"), 0);
+        ASSERT_EQ(::mkfifo("/tmp/bootmnt/Sone.9", 0600), 0);
         EXPECT_EQ(BRENVaultIsCurrent(), 0);
         EXPECT_EQ(BRENVaultLoad(record, sizeof record), 0);
         return;
@@ -241,27 +241,27 @@ TEST(VaultFile, FlushReplacesTheVaultWhole) {
         EXPECT_EQ(BRENVaultExists(), 0);
 
         // Over a legacy vault; a link planted at the side file is not followed.
-        Write(VAULT_PATH, vf::Seal(record, vf::LegacyKey()), 0400);
+        Write("/tmp/bootmnt/Sone.9", vf::Seal(record, vf::LegacyKey()), 0400);
         Write("/tmp/victim", "keep");
-        ASSERT_EQ(::symlink("/tmp/victim", VAULT_PATH ".new"), 0);
+        ASSERT_EQ(::symlink("/tmp/victim", "/tmp/bootmnt/Sone.9.new"), 0);
         ASSERT_EQ(BRENVaultFlush(bytes, record.size()), 1);
         EXPECT_EQ(ReadAll("/tmp/victim"), "keep");
-        EXPECT_EQ(vf::Open(ReadAll(VAULT_PATH), vf::CurrentKey()), record);
+        EXPECT_EQ(vf::Open(ReadAll("/tmp/bootmnt/Sone.9"), vf::CurrentKey()), record);
         struct stat st;
-        ASSERT_EQ(::lstat(VAULT_PATH, &st), 0);
+        ASSERT_EQ(::lstat("/tmp/bootmnt/Sone.9", &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0400u);
         EXPECT_EQ(st.st_size, VAULT_FILE_SIZE);
-        EXPECT_NE(::access(VAULT_PATH ".new", F_OK), 0);
+        EXPECT_NE(::access("/tmp/bootmnt/Sone.9.new", F_OK), 0);
         EXPECT_EQ(BRENVaultIsCurrent(), 1);
 
         // A write that cannot happen leaves the old vault as it was.
-        const std::string before = ReadAll(VAULT_PATH);
-        ASSERT_EQ(::mkdir(VAULT_PATH ".new", 0700), 0);
+        const std::string before = ReadAll("/tmp/bootmnt/Sone.9");
+        ASSERT_EQ(::mkdir("/tmp/bootmnt/Sone.9.new", 0700), 0);
         std::string other = record;
         other[0] ^= 0x55;
         EXPECT_EQ(BRENVaultFlush(reinterpret_cast<const unsigned char *>(other.data()), other.size()), 0);
-        EXPECT_EQ(ReadAll(VAULT_PATH), before);
+        EXPECT_EQ(ReadAll("/tmp/bootmnt/Sone.9"), before);
         return;
     }
     Root root;

@@ -111,8 +111,8 @@ inline std::string Open(const std::string &sealed, const std::string &key) {
 inline std::vector<std::string> PackageLibraries() {
     std::vector<std::string> paths;
     for (const char *pkg : kVaultPkiPackages) {
-        for (const char *lib : {VAULT_PKI_LIB, VAULT_PKI_LIB_SONAME}) {
-            paths.push_back(std::string(VAULT_PKG_ROOT) + pkg + "/target/lib/" + lib);
+        for (const char *lib : {"libbrenpki.so", "libbrenpki.so.6"}) {
+            paths.push_back(std::string("/var/packages/") + pkg + "/target/lib/" + lib);
         }
     }
     return paths;

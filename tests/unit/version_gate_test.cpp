@@ -349,7 +349,7 @@ TEST(VersionCheck, AcceptedUpgradeIsLoggedInBothForms)
     root.Directory("/var/log");
     RunResult r = root.RunSelf();
     ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    const std::string log = root.ReadFile(UPDATE_LOG_FILE);
+    const std::string log = root.ReadFile("/var/log/brenupdate.log");
     EXPECT_NE(log.find("\tUpgrade from version 6.2.23000 to version 7.1.23100\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tUpgrade from version 6.2.4.23000 to version 7.1.23100\n"), std::string::npos) << log;
     EXPECT_EQ(r.LogsMatching("^orgBuildNumber = 23000, newBuildNumber=23100$").size(), 2u) << r.Describe();
