@@ -482,7 +482,7 @@ TEST(HaPeerKpti, RemoteNameKeepsItsLastLetterWithoutLineEnd) {
 }
 
 TEST(HaCmdFormat, BoundedByTheCommandSize) {
-    char buf[HAPEER_CMD_MAX];
+    char buf[512];
     const std::string fits(511, 'x');
     const std::string tooLong(512, 'x');
     EXPECT_EQ(HaCmdFormat(buf, sizeof buf, "%s", fits.c_str()), 511);

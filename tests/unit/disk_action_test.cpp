@@ -304,7 +304,7 @@ void NvmeMachine(Root &root) {
 / { nvme_slot@1 { pcie_root = "0000:00:1d.0"; port_type = "internal"; }; };
 )"));
     hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.0/0000:06:00.0\"\n");
-    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    std::string page(4096, '\0');
     page.replace(4, 20, "S4EVNX0N123456      ");
     page.replace(24, 40, "KNV3400-800G                            ");
     page.replace(64, 8, "F2A1    ");

@@ -353,7 +353,7 @@ void MachineWithTemperatures(Root &root) {
     root.File("/sys/block/sata2/device/state", "offline\n");
     root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
     root.StandInScript("/usr/bren/bin/sg_raw", "echo ' c0     00 00 00 00 00 00 00 00  2a 00 00 00 00 00 00 00'\n");
-    std::string log(BREN_NVME_SMART_LOG_SIZE, '\0');
+    std::string log(512, '\0');
     log[1] = 0x3E;
     log[2] = 0x01;
     root.File("/fixtures/smart.bin", log);
@@ -469,7 +469,7 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
     ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
     struct stat st;
     ASSERT_EQ(stat("/tmp/enumlist_det", &st), 0);
-    EXPECT_EQ(st.st_size, 8 * BREN_ENUM_DETAIL_RECORD_SIZE);
+    EXPECT_EQ(st.st_size, 8 * 312);
     EXPECT_NE(access("/tmp/enumlist_det.tmp", F_OK), 0);
     // The disks disappear from sysfs: only the cache still knows them.
     system("rm -rf /sys/block/sata*");
@@ -502,14 +502,14 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
     EXPECT_EQ(Enumerate(BREN_CONTAINER_USB, &pList, true), 0);
 
     // A torn last record is not read.
-    truncate("/tmp/enumlist_det", 3 * BREN_ENUM_DETAIL_RECORD_SIZE - 5);
+    truncate("/tmp/enumlist_det", 3 * 312 - 5);
     pList = nullptr;
     ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 2);
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1"}));
     BRENDiskInfoListFree(pList);
 
     // Shorter than one record: fresh.
-    truncate("/tmp/enumlist_det", BREN_ENUM_DETAIL_RECORD_SIZE - 1);
+    truncate("/tmp/enumlist_det", 312 - 1);
     pList = nullptr;
     EXPECT_EQ(Enumerate(BREN_CONTAINER_SYSTEM, &pList, true), 0);
     EXPECT_EQ(BRENDiskInfoEnum(nullptr, nullptr), -1);
@@ -562,7 +562,7 @@ SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, Mac
         info.loc.container = BREN_CONTAINER_CHASSIS;
         std::snprintf(info.szName, sizeof info.szName, "%s", r.name);
         std::snprintf(info.szPath, sizeof info.szPath, "%s", r.path);
-        unsigned char record[BREN_ENUM_DETAIL_RECORD_SIZE];
+        unsigned char record[312];
         bren::disk::EnumRecordEncode(info, record);
         file.append(reinterpret_cast<const char *>(record), sizeof record);
     }

@@ -20,14 +20,14 @@ using namespace bren::sandbox;
 namespace {
 
 std::string IdentifyPage(const std::string &serial) {
-    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    std::string page(4096, '\0');
     page.replace(4, serial.size(), serial);
     page.replace(64, 8, "1.0     ");
     return page;
 }
 
 std::string SmartLog(uint16_t kelvin) {
-    std::string log(BREN_NVME_SMART_LOG_SIZE, '\0');
+    std::string log(512, '\0');
     log[1] = static_cast<char>(kelvin & 0xff);
     log[2] = static_cast<char>(kelvin >> 8);
     return log;

@@ -42,12 +42,12 @@ void VaultRoot(Root &root) {
 
 SANDBOX_TEST(VaultKeys, DerivedFromSerialMacsAndProcessor, VaultRoot) {
     ASSERT_NE(sodium_init(), -1);
-    unsigned char key[VAULT_KEY_SIZE];
+    unsigned char key[32];
     ASSERT_EQ(BRENVaultKeyGet(key), 1);
     EXPECT_EQ(Bytes(key, sizeof key), vf::CurrentKey());
     ASSERT_EQ(updater::vault::LegacyKeyGet(key), 1);
     EXPECT_EQ(Bytes(key, sizeof key), vf::LegacyKey());
-    unsigned char nonce[VAULT_NONCE_SIZE];
+    unsigned char nonce[24];
     ASSERT_EQ(updater::vault::NonceGet(nonce), 1);
     EXPECT_EQ(Bytes(nonce, sizeof nonce), vf::Nonce());
     EXPECT_NE(vf::CurrentKey(), vf::LegacyKey());
@@ -143,7 +143,7 @@ SANDBOX_TEST(VaultKeys, SupportXaPicksTheSerialSource, [](Root &root) {
     ::unlink("/proc/sys/kernel/bren_serial");
     Write(kBrenInfoDefaults, "support_xa=\"no\"\n");
     EXPECT_EQ(BRENVaultSerialHash(out, sizeof out), 0);
-    unsigned char key[VAULT_KEY_SIZE];
+    unsigned char key[32];
     EXPECT_EQ(BRENVaultKeyGet(key), 0);
 }
 
@@ -176,7 +176,7 @@ TEST(VaultFile, StatesOfTheFile) {
         ASSERT_NE(sodium_init(), -1);
         for (const FileCase &c : cases) {
             Write("/tmp/bootmnt/Sone.9", c.content, 0400);
-            unsigned char record[VAULT_RECORD_SIZE] = {};
+            unsigned char record[496] = {};
             EXPECT_EQ(BRENVaultExists(), 1) << c.what;
             EXPECT_EQ(BRENVaultIsCurrent(), c.isCurrent) << c.what;
             EXPECT_EQ(BRENVaultLoad(record, sizeof record), c.load) << c.what;
@@ -190,7 +190,7 @@ TEST(VaultFile, StatesOfTheFile) {
             EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record - 1), 0) << c.what;
             EXPECT_EQ(ReadAll("/tmp/bootmnt/Sone.9"), c.content) << "left as it was: " << c.what;
         }
-        unsigned char record[VAULT_RECORD_SIZE];
+        unsigned char record[496];
         // Absent, a directory, a link to a sound vault, a FIFO.
         ::unlink("/tmp/bootmnt/Sone.9");
         EXPECT_EQ(BRENVaultExists(), 0);
@@ -251,7 +251,7 @@ TEST(VaultFile, FlushReplacesTheVaultWhole) {
         ASSERT_EQ(::lstat("/tmp/bootmnt/Sone.9", &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, 0400u);
-        EXPECT_EQ(st.st_size, VAULT_FILE_SIZE);
+        EXPECT_EQ(st.st_size, 512);
         EXPECT_NE(::access("/tmp/bootmnt/Sone.9.new", F_OK), 0);
         EXPECT_EQ(BRENVaultIsCurrent(), 1);
 
