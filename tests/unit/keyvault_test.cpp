@@ -134,14 +134,14 @@ SANDBOX_TEST(VaultKeys, SupportXaPicksTheSerialSource, [](Root &root) {
     } cases[] = {{"yes", 0}, {"YES", 1}, {"Yes", 1}, {"no", 1}, {"yess", 1}};
     unsigned char out[16];
     for (const auto &c : cases) {
-        Write(kBrenInfoDefaults, std::string("support_xa=\"") + c.value + "\"\n");
+        Write("/etc.defaults/breninfo.conf", std::string("support_xa=\"") + c.value + "\"\n");
         EXPECT_EQ(BRENVaultSerialHash(out, sizeof out), c.result) << c.value;
         if (c.result) {
             EXPECT_EQ(Bytes(out, sizeof out), vf::SerialPart()) << c.value;
         }
     }
     ::unlink("/proc/sys/kernel/bren_serial");
-    Write(kBrenInfoDefaults, "support_xa=\"no\"\n");
+    Write("/etc.defaults/breninfo.conf", "support_xa=\"no\"\n");
     EXPECT_EQ(BRENVaultSerialHash(out, sizeof out), 0);
     unsigned char key[32];
     EXPECT_EQ(BRENVaultKeyGet(key), 0);
