@@ -105,19 +105,20 @@ TEST(HaStatus, DaemonsAndPairStatus) {
             bool running, pacemaker;
             const char *host1;  // host1 of ha.conf
             const char *status;  // /tmp/ha/ha_node_status
-            int pair, passive;
+            int pair;  // 1 online, 2 present, 3 error, 4 down, 5 single
+            int passive;
             // corosync alive at the pair's own daemon check only: the
             // first host then reads standalone, the second none
             bool corosyncDies = false;
         } rows[] = {
-            {"both online", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_ONLINE, 1},
-            {"second offline", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE\n", HA_PAIR_PRESENT, 1},
-            {"second never reported", true, true, "nodeB", "nodeA: ONLINE\n", HA_PAIR_PRESENT, 1},
-            {"no second host", true, true, "", "nodeA: ONLINE\n", HA_PAIR_SINGLE, 0},
-            {"a server in error", true, true, "nodeB", "nodeA: ONLINE ONFAIL\nnodeB: ONLINE\n", HA_PAIR_ERROR, -1},
-            {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1},
-            {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1},
-            {"first host standalone", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1, true},
+            {"both online", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 1, 1},
+            {"second offline", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE\n", 2, 1},
+            {"second never reported", true, true, "nodeB", "nodeA: ONLINE\n", 2, 1},
+            {"no second host", true, true, "", "nodeA: ONLINE\n", 5, 0},
+            {"a server in error", true, true, "nodeB", "nodeA: ONLINE ONFAIL\nnodeB: ONLINE\n", 3, -1},
+            {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
+            {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
+            {"first host standalone", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1, true},
         };
         for (const auto &row : rows) {
             SCOPED_TRACE(row.name);

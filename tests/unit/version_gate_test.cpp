@@ -91,16 +91,16 @@ TEST(SysVersionRead, RecordAndCodes)
         int err;
     } cases[] = {
         {{{"unique", "bren_x86_ds"}}, SysKeys(), 0, 0},
-        {{{"unique", kAbsent}}, SysKeys(), -1, UPDT_ERR_SYS_UNIQUE},
-        {{{"unique", ""}}, SysKeys(), -1, UPDT_ERR_SYS_UNIQUE},
-        {{{"unique", "u"}}, With(SysKeys(), "majorversion", kAbsent), -1, UPDT_ERR_SYS_VERSION},
-        {{{"unique", "u"}}, With(SysKeys(), "majorversion", "12345"), -1, UPDT_ERR_SYS_VERSION},  // too long
-        {{{"unique", "u"}}, With(SysKeys(), "minorversion", kAbsent), -1, UPDT_ERR_SYS_VERSION},
-        {{{"unique", "u"}}, With(SysKeys(), "buildphase", kAbsent), -1, UPDT_ERR_SYS_VERSION},
-        {{{"unique", "u"}}, With(SysKeys(), "buildnumber", kAbsent), -1, UPDT_ERR_SYS_VERSION},
-        {{{"unique", "u"}}, With(SysKeys(), "buildnumber", "0"), -1, UPDT_ERR_SYS_VERSION},
+        {{{"unique", kAbsent}}, SysKeys(), -1, 8},
+        {{{"unique", ""}}, SysKeys(), -1, 8},
+        {{{"unique", "u"}}, With(SysKeys(), "majorversion", kAbsent), -1, 6},
+        {{{"unique", "u"}}, With(SysKeys(), "majorversion", "12345"), -1, 6},  // too long
+        {{{"unique", "u"}}, With(SysKeys(), "minorversion", kAbsent), -1, 6},
+        {{{"unique", "u"}}, With(SysKeys(), "buildphase", kAbsent), -1, 6},
+        {{{"unique", "u"}}, With(SysKeys(), "buildnumber", kAbsent), -1, 6},
+        {{{"unique", "u"}}, With(SysKeys(), "buildnumber", "0"), -1, 6},
         {{{"unique", "u"}}, With(With(SysKeys(), "majorversion", "0"), "minorversion", "99"), -1,
-         UPDT_ERR_SYS_VERSION},
+         6},
         // Combined 100 is plausible; the gate judges the major version.
         {{{"unique", "u"}}, With(With(SysKeys(), "majorversion", "1"), "minorversion", "0"), 0, 0},
         // The product version is optional, and one that cannot be read is
@@ -140,7 +140,7 @@ TEST(SysVersionRead, RecordAndCodes)
     fs::remove(version);
     err = 0;
     EXPECT_EQ(SysVersionRead(root.c_str(), &sys, &err), -1);
-    EXPECT_EQ(err, UPDT_ERR_SYS_VERSION);
+    EXPECT_EQ(err, 6);
 
     err = 99;
     EXPECT_EQ(SysVersionRead(nullptr, &sys, &err), -1);
@@ -159,20 +159,20 @@ TEST(PatchVersionRead, RecordAndCodes)
         int err;
     } cases[] = {
         {PatchKeys(), 0, 0},
-        {With(PatchKeys(), "unique", kAbsent), -1, UPDT_ERR_PATCH_UNIQUE},
-        {With(PatchKeys(), "majorversion", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "minorversion", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "buildphase", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
+        {With(PatchKeys(), "unique", kAbsent), -1, 9},
+        {With(PatchKeys(), "majorversion", kAbsent), -1, 7},
+        {With(PatchKeys(), "minorversion", kAbsent), -1, 7},
+        {With(PatchKeys(), "buildphase", kAbsent), -1, 7},
         {With(PatchKeys(), "productversion", kAbsent), 0, 0},
-        {With(PatchKeys(), "buildnumber", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "buildnumber", "123456789"), -1, UPDT_ERR_PATCH_VERSION},  // longer than kept
-        {With(PatchKeys(), "extractsize", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "extractsize", "1234567890123456"), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "packageextractsize", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "indexdbextractsize", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "brenhdpackimgextractsize", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "buildnumber", "0"), -1, UPDT_ERR_PATCH_VERSION},
-        {With(With(PatchKeys(), "majorversion", "0"), "minorversion", "1"), -1, UPDT_ERR_PATCH_VERSION},
+        {With(PatchKeys(), "buildnumber", kAbsent), -1, 7},
+        {With(PatchKeys(), "buildnumber", "123456789"), -1, 7},  // longer than kept
+        {With(PatchKeys(), "extractsize", kAbsent), -1, 7},
+        {With(PatchKeys(), "extractsize", "1234567890123456"), -1, 7},
+        {With(PatchKeys(), "packageextractsize", kAbsent), -1, 7},
+        {With(PatchKeys(), "indexdbextractsize", kAbsent), -1, 7},
+        {With(PatchKeys(), "brenhdpackimgextractsize", kAbsent), -1, 7},
+        {With(PatchKeys(), "buildnumber", "0"), -1, 7},
+        {With(With(PatchKeys(), "majorversion", "0"), "minorversion", "1"), -1, 7},
     };
     int row = 0;
     for (const Case &c : cases) {
@@ -220,7 +220,7 @@ TEST(PatchVersionRead, RecordAndCodes)
         f.make(path);
         err = 0;
         EXPECT_EQ(PatchVersionRead(dir.c_str(), &patch, &err), -1) << f.what;
-        EXPECT_EQ(err, UPDT_ERR_PATCH_VERSION) << f.what;
+        EXPECT_EQ(err, 7) << f.what;
     }
 
     // A directory whose "VERSION" path would not fit.
@@ -229,7 +229,7 @@ TEST(PatchVersionRead, RecordAndCodes)
     WriteFile(deep + "/VERSION", KeyFile(PatchKeys()));
     err = 0;
     EXPECT_EQ(PatchVersionRead(deep.c_str(), &patch, &err), -1);
-    EXPECT_EQ(err, UPDT_ERR_PATCH_VERSION);
+    EXPECT_EQ(err, 7);
 }
 
 namespace {
@@ -324,7 +324,7 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
     ASSERT_EQ(::mkdir("/tmp/update.message", 0755), 0);
     err = 0;
     EXPECT_EQ(VersionCheck(&old, &patch, 0, 0, &err), -1);
-    EXPECT_EQ(err, UPDT_ERR_TOO_OLD);
+    EXPECT_EQ(err, 20);
     ASSERT_EQ(::rmdir("/tmp/update.message"), 0);
 
     err = 77;
