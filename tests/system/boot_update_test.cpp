@@ -188,6 +188,14 @@ void EnterPatch() {
     std::snprintf(g_szTargetVolume, sizeof g_szTargetVolume, "/volume1");
 }
 
+// Inside: the patch entered, the boot partition locked and the table loaded.
+void LockAndLoad(BootFileEntry (&table)[BOOT_TABLE_SIZE]) {
+    EnterPatch();
+    std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+    ASSERT_EQ(BRENBootPartLock(), 0);
+    ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+}
+
 // Every byte written to the install flag.
 struct FlagRecorder : bren::test::FifoReader {
     FlagRecorder() : FifoReader("/proc/sys/kernel/bren_install_flag") {}
@@ -284,11 +292,8 @@ TEST(BootUpdate, InstallsTheBootFilesAndTheirList) {
 // list lines are found whatever their case.
 TEST(BootUpdate, ListLinesAreFoundWhateverTheirCase) {
     if (InSandbox()) {
-        EnterPatch();
         BootFileEntry table[BOOT_TABLE_SIZE];
-        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
-        ASSERT_EQ(BRENBootPartLock(), 0);
-        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+        ASSERT_NO_FATAL_FAILURE(LockAndLoad(table));
         EXPECT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
         BRENBootPartUnlock();
         return;
@@ -310,11 +315,8 @@ TEST(BootUpdate, ListLinesAreFoundWhateverTheirCase) {
 // copy of it in the backup folder.
 TEST(BootUpdate, RestorePutsBackTheOldPartition) {
     if (InSandbox()) {
-        EnterPatch();
         BootFileEntry table[BOOT_TABLE_SIZE];
-        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
-        ASSERT_EQ(BRENBootPartLock(), 0);
-        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+        ASSERT_NO_FATAL_FAILURE(LockAndLoad(table));
         ASSERT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), 0);
         ASSERT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
         EXPECT_EQ(BootImagesRestore(table, BOOT_TABLE_SIZE), 0);
