@@ -71,7 +71,7 @@ TEST(DiskChecks, PartitionNumberRead) {
     char buf[4];
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(BRENDiskPartitionNumGet(nullptr, buf, sizeof buf), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
 // The answer is the order this host stores a word in, whichever it is.
@@ -123,7 +123,7 @@ SANDBOX_TEST(DiskChecks, ModelIsTrimmedAndVendorFollowsTheModel, [](Root &root) 
     }
     char vendor[64];
     EXPECT_EQ(BRENDiskVendorGet("/dev/sata9", vendor, sizeof vendor), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_NOT_EXIST);
+    EXPECT_EQ(BLIBCErrGet(), 0x0700);
     EXPECT_EQ(BRENDiskVendorGet(nullptr, vendor, sizeof vendor), -1);
 }
 
@@ -159,13 +159,13 @@ SANDBOX_TEST(DiskChecks, AttributeCacheReaders, [](Root &root) {
     ASSERT_EQ(BRENDiskCacheLongLongGet("/dev/sata1", "size", &big), 0);
     EXPECT_EQ(big, 4000787030016LL);
     EXPECT_EQ(BRENDiskCacheIntGet("/dev/sata1", "bad", &value), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_READ);
+    EXPECT_EQ(BLIBCErrGet(), 0x0A00);
     EXPECT_EQ(BRENDiskCacheIntGet("/dev/sata1", "missing", &value), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_NOT_EXIST);
+    EXPECT_EQ(BLIBCErrGet(), 0x0700);
     EXPECT_EQ(BRENDiskCacheIntGet("/dev/sata1", "dir", &value), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_NOT_EXIST);
+    EXPECT_EQ(BLIBCErrGet(), 0x0700);
     EXPECT_EQ(BRENDiskCacheIntGet("/dev/sata1", nullptr, &value), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     ASSERT_EQ(BRENDiskCacheStringGet("/dev/sata1", "model", buf, 4), 0);
     EXPECT_STREQ(buf, "WD4");
 
@@ -175,9 +175,9 @@ SANDBOX_TEST(DiskChecks, AttributeCacheReaders, [](Root &root) {
 
     EXPECT_EQ(BRENDiskSctCmdSupport("/dev/sata1"), 1);
     EXPECT_EQ(BRENDiskSctCmdSupport("/dev/sata2"), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_READ);
+    EXPECT_EQ(BLIBCErrGet(), 0x0A00);
     EXPECT_EQ(BRENDiskSctCmdSupport("/dev/sata3"), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_OPEN);
+    EXPECT_EQ(BLIBCErrGet(), 0x0900);
 }
 
 SANDBOX_TEST(DiskChecks, RotationAndProtocol, [](Root &root) {

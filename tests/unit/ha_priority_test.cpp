@@ -75,7 +75,7 @@ TEST(HaPriority, SetAndGet) {
 
     BLIBCErrSet(0, nullptr, 0);
     HASetPriority(0, 4, HA_PRIORITY_NOT_SET, HA_PRIORITY_NOT_SET);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(ProcValue("/proc/self/oom_score_adj"), 100);
 
     // A score the kernel refuses falls back to the old file.
@@ -84,7 +84,7 @@ TEST(HaPriority, SetAndGet) {
 
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(HAGetPriority(&nice, nullptr, &score, &adj), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
 namespace {
@@ -184,7 +184,7 @@ TEST(HaSerial, PairSerialThenMachineSerial) {
         BLIBCErrSet(0, nullptr, 0);
         ASSERT_EQ(HAGetSN(0, small, sizeof small), 0);
         EXPECT_EQ(std::string(small, sizeof small), std::string(sizeof small, '\0'));
-        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 
         // No serial in ha.conf: the machine's own, without its line end.
         WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"a\"\n");
@@ -198,7 +198,7 @@ TEST(HaSerial, PairSerialThenMachineSerial) {
         BLIBCErrSet(0, nullptr, 0);
         ASSERT_EQ(HAGetSN(0, ten, sizeof ten), 0);
         EXPECT_STREQ(ten, "");
-        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 
         ::unlink("/proc/sys/kernel/bren_custom_serial");
         EXPECT_EQ(HAGetSN(1, buf, sizeof buf), -1);

@@ -145,8 +145,8 @@ TEST(ProcExec, ResultConventions) {
         {"exit 200", kProcReport, {"none", "exit:200"}, 200, 0},
         {"missing program", "/nonexistent/bren-program", {}, 255, 0},
         {"relative path", "bren_proc_report", {"none"}, 255, 0},
-        {"killed", kProcReport, {"none", "signal:9"}, -1, BLIBC_ERR_CHILD},
-        {"terminated", kProcReport, {"none", "signal:15"}, -1, BLIBC_ERR_CHILD},
+        {"killed", kProcReport, {"none", "signal:9"}, -1, 0x2A00},
+        {"terminated", kProcReport, {"none", "signal:15"}, -1, 0x2A00},
     };
     for (const ResultCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,16 +263,16 @@ TEST(ProcExec, ForkFailure) {
             _exit(10);
         BLIBCErrSet(0, nullptr, 0);
         if (BLIBCExecl("/bin/true", PROC_FORK_DEFAULT, nullptr) != -1) _exit(11);
-        if (BLIBCErrGet() != BLIBC_ERR_CHILD) _exit(12);
+        if (BLIBCErrGet() != 0x2A00) _exit(12);
         struct sigaction after;
         if (sigaction(SIGCHLD, nullptr, &after) != 0 || !(after.sa_flags & SA_NOCLDWAIT)) _exit(13);
         char *argv[] = {const_cast<char *>("true"), nullptr};
         if (BLIBCExecv("/bin/true", argv, 1) != -1) _exit(14);
         if (sigaction(SIGCHLD, nullptr, &after) != 0 || !(after.sa_flags & SA_NOCLDWAIT)) _exit(15);
         BLIBCErrSet(0, nullptr, 0);
-        if (BLIBCProcForkEx(PROC_FORK_DEFAULT) != -1 || BLIBCErrGet() != BLIBC_ERR_FORK) _exit(16);
+        if (BLIBCProcForkEx(PROC_FORK_DEFAULT) != -1 || BLIBCErrGet() != 0x9700) _exit(16);
         BLIBCErrSet(0, nullptr, 0);
-        if (BLIBCProcFork() != -1 || BLIBCErrGet() != BLIBC_ERR_FORK) _exit(17);
+        if (BLIBCProcFork() != -1 || BLIBCErrGet() != 0x9700) _exit(17);
         _exit(0);
     }
     int status = 0;

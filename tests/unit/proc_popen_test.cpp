@@ -128,20 +128,20 @@ TEST(ProcPopen, RefusedArguments) {
         SCOPED_TRACE(mode);
         BLIBCErrSet(0, nullptr, 0);
         EXPECT_EQ(nullptr, BLIBCProcPopenEx(kProcReport.c_str(), mode, argv));
-        EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+        EXPECT_EQ(0x0D00, BLIBCErrGet());
     }
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(nullptr, BLIBCProcPopenEx(nullptr, "r", argv));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(nullptr, BLIBCProcPopenEx(kProcReport.c_str(), nullptr, argv));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(nullptr, BLIBCProcPopenEx(kProcReport.c_str(), "r", nullptr));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCPclose(nullptr));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
 }
 
 TEST(ProcPopen, PcloseOfAForeignStreamLeavesItOpen) {
@@ -149,7 +149,7 @@ TEST(ProcPopen, PcloseOfAForeignStreamLeavesItOpen) {
     ASSERT_NE(nullptr, fp);
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCPclose(fp));
-    EXPECT_EQ(BLIBC_ERR_CLOSE, BLIBCErrGet());
+    EXPECT_EQ(0xE300, BLIBCErrGet());
     EXPECT_NE(-1, fcntl(fileno(fp), F_GETFD));
     EXPECT_EQ(0, std::fclose(fp));
 }
@@ -220,7 +220,7 @@ TEST(ProcPopen, FgetsSurvivesASignalAndKeepsErrno) {
 
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(nullptr, BLIBCProcFgets(buf, 0, stdin));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     EXPECT_EQ(nullptr, BLIBCProcFgets(nullptr, 10, stdin));
     EXPECT_EQ(nullptr, BLIBCProcFgets(buf, 10, nullptr));
 }
