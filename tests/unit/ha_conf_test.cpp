@@ -76,12 +76,10 @@ TEST(HaConf, KeyNames) {
             EXPECT_STREQ(key, row.key);
         }
     }
-    EXPECT_EQ(HAConfNodeType(HA_NODE_LOCAL), HA_CONF_LOCAL_HOST);
-    EXPECT_EQ(HAConfNodeType(HA_NODE_REMOTE), HA_CONF_REMOTE_HOST);
-    EXPECT_EQ(HAConfNodeType(HA_NODE_HOST0), HA_CONF_HOST0);
-    EXPECT_EQ(HAConfNodeType(HA_NODE_HOST1), HA_CONF_HOST1);
-    EXPECT_EQ(HAConfNodeType(0), HA_CONF_NONE);
-    EXPECT_EQ(HAConfNodeType(5), HA_CONF_NONE);
+    // Node types 1 to 4 (this server, the other, first and second host)
+    // and their conf types; any other node type has none (49).
+    const int confTypes[][2] = {{1, 43}, {2, 44}, {3, 7}, {4, 8}, {0, 49}, {5, 49}};
+    for (const auto &[node, conf] : confTypes) EXPECT_EQ(HAConfNodeType(node), conf) << node;
     int real = -1;
     EXPECT_TRUE(HAConfMapType(HA_CONF_MAC1, &real));
     EXPECT_EQ(real, HA_CONF_MAC1);
