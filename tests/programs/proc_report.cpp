@@ -7,7 +7,10 @@
 //   out:TEXT    TEXT and a newline on standard output
 //   err:TEXT    TEXT and a newline on standard error
 //   stdin:PATH  copies standard input to PATH
+// A new or regular file appears whole: it is written as "NAME.part" and
+// renamed.
 //   sleep:N     sleeps N seconds
+//   wait:PATH   waits until PATH exists; after 30 seconds exits with 67
 //   signal:N    raises signal N
 //   exit:N      exits with N
 // and exits with 0.
@@ -16,6 +19,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,13 +84,43 @@ void Report(FILE *out, int argc, char **argv) {
     std::fprintf(out, "groups=%s\n", list.c_str());
 }
 
+// A new or regular file is written under a name of its own and then
+// renamed: a caller that waits for a detached observer's file to appear
+// finds it whole.  Anything else (a device such as /dev/null, a FIFO) is
+// written in place and never replaced.
+class Output {
+public:
+    explicit Output(const std::string &path) : path_(path) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) part_ = path + ".part";
+        fp_ = std::fopen((part_.empty() ? path_ : part_).c_str(), "w");
+    }
+    FILE *get() const { return fp_; }
+    // Closes the file and gives it its name; true when all went well.
+    bool Commit() {
+        const bool closed = std::fclose(fp_) == 0;
+        fp_ = nullptr;
+        return closed && (part_.empty() || std::rename(part_.c_str(), path_.c_str()) == 0);
+    }
+    ~Output() {
+        if (fp_) std::fclose(fp_);
+    }
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+
+private:
+    std::string path_;
+    std::string part_;
+    FILE *fp_ = nullptr;
+};
+
 bool CopyStdin(const char *path) {
-    FILE *out = std::fopen(path, "w");
-    if (!out) return false;
+    Output out(path);
+    if (!out.get()) return false;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), stdin)) > 0) std::fwrite(buf, 1, n, out);
-    return std::fclose(out) == 0;
+    while ((n = std::fread(buf, 1, sizeof(buf), stdin)) > 0) std::fwrite(buf, 1, n, out.get());
+    return out.Commit();
 }
 
 }  // namespace
@@ -98,10 +132,10 @@ int main(int argc, char **argv) {
         Report(stdout, argc, argv);
         std::fflush(stdout);
     } else if (report != "none") {
-        FILE *out = std::fopen(report.c_str(), "w");
-        if (!out) return 65;
-        Report(out, argc, argv);
-        if (std::fclose(out) != 0) return 65;
+        Output out(report);
+        if (!out.get()) return 65;
+        Report(out.get(), argc, argv);
+        if (!out.Commit()) return 65;
     }
     for (int i = 2; i < argc; ++i) {
         std::string action = argv[i];
@@ -115,6 +149,10 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "%s\n", arg.c_str());
         } else if (verb == "stdin") {
             if (!CopyStdin(arg.c_str())) return 66;
+        } else if (verb == "wait") {
+            int waited = 0;
+            for (; access(arg.c_str(), F_OK) != 0 && waited < 3000; ++waited) usleep(10000);
+            if (waited == 3000) return 67;
         } else if (verb == "sleep") {
             sleep(static_cast<unsigned int>(std::atoi(arg.c_str())));
         } else if (verb == "signal") {

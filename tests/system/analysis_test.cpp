@@ -90,7 +90,7 @@ void Build(Root &root, const Machine &m) {
     // The boot partitions are another step's business.
     root.File(m.patchDir + "/noflashupdate", "");
     if (m.patch) root.File(m.patchDir + "/VERSION", KeyFile(*m.patch));
-    root.File(UPDATE_MESSAGE_FILE, kMessageSeed);
+    root.File("/tmp/update.message", kMessageSeed);
     root.StandInScript("/sbin/sfdisk", SfdiskScript(m.partitions));
     StandInAnswer mount;
     mount.exitStatus = m.mountStatus;
@@ -110,9 +110,9 @@ Outcome RunUpdater(Root &root, const std::vector<std::string> &args = {}, const 
     argv.insert(argv.end(), args.begin(), args.end());
     Outcome o;
     o.r = root.Run(argv);
-    o.progress = root.TryReadFile(UPDATE_PROGRESS_FILE).value_or("");
-    o.message = root.TryReadFile(UPDATE_MESSAGE_FILE).value_or("");
-    o.updateLog = root.TryReadFile(UPDATE_LOG_FILE).value_or("");
+    o.progress = root.TryReadFile("/tmp/update.progress").value_or("");
+    o.message = root.TryReadFile("/tmp/update.message").value_or("");
+    o.updateLog = root.TryReadFile("/var/log/brenupdate.log").value_or("");
     return o;
 }
 
@@ -429,9 +429,9 @@ TEST(AnalysisSpace, PackageRoomInANetworkInstall)
         script += "exec /patch/updater";
         Outcome o;
         o.r = root.Shell(script);
-        o.progress = root.TryReadFile(UPDATE_PROGRESS_FILE).value_or("");
-        o.message = root.TryReadFile(UPDATE_MESSAGE_FILE).value_or("");
-        o.updateLog = root.TryReadFile(UPDATE_LOG_FILE).value_or("");
+        o.progress = root.TryReadFile("/tmp/update.progress").value_or("");
+        o.message = root.TryReadFile("/tmp/update.message").value_or("");
+        o.updateLog = root.TryReadFile("/var/log/brenupdate.log").value_or("");
         if (c.enough) {
             ExpectPastAnalysis(o);
             EXPECT_EQ(o.message, kMessageSeed);
@@ -459,6 +459,7 @@ TEST(AnalysisDisk, NetworkInstallChecksTheSystemOnTheDisk)
     } cases[] = {
         {"same build", "23100", 0, 0},
         {"older disk", "20000", 0, 0},
+        {"disk below the oldest upgradable build", "7320", 0, 0},
         {"newer disk", "23200", 0, 10},
         {"empty disk", kAbsent, 0, 0},
         {"mount fails", "23000", 32, 5},

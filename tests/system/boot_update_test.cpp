@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,8 @@ struct Fixture {
     Files patchFiles = NewBootFiles();
     bool withUpdater = true;       // the patch holds the updater itself
     std::string zImageCrcPrefix;   // when set, the release lists zImage with a wrong CRC
+    Files listNames;               // boot name -> the name its list line spells
+    std::vector<std::string> unlisted;  // boot names the release list leaves out
     Files stale;                   // files left in the backup folder by an earlier run
     std::function<void(Root &)> extra;
 };
@@ -109,7 +112,7 @@ bool Build(Root &root, const Fixture &f, Release *release, std::string *why) {
     Root::MakeExt2Image(image, 16, content);
     if (!root.AttachImage(image, "/dev/brenboot2", why)) return false;
 
-    root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+    root.Fifo("/proc/sys/kernel/bren_install_flag", 0600);
     root.File("/initrd", "");
     root.Directory("/var/log");
     root.File("/etc.defaults/breninfo.conf", "supportraid=\"no\"\nunique=\"bren_x86_test\"\n");
@@ -133,13 +136,16 @@ bool Build(Root &root, const Fixture &f, Release *release, std::string *why) {
     for (const auto &[name, text] : f.patchFiles) {
         root.File(std::string(kPatch) + "/" + name, text);
         const std::string bootName = name == "vender" ? "vendor" : name;
-        release->lines[bootName] = ListLine(root.HostPath(std::string(kPatch) + "/" + name), bootName);
+        const auto spelt = f.listNames.find(bootName);
+        release->lines[bootName] = ListLine(root.HostPath(std::string(kPatch) + "/" + name),
+                                            spelt == f.listNames.end() ? bootName : spelt->second);
     }
     if (!f.zImageCrcPrefix.empty()) release->lines["zImage"] = f.zImageCrcPrefix + release->lines["zImage"];
     // Out of table order, with lines that name no boot file.
     std::string list = "# release list\n";
     for (const char *name : {"model.dtb", "hda1.tgz", "grub_cksum.bren", "vendor", "rd.gz", "zImage"})
-        if (release->lines.count(name)) list += release->lines[name];
+        if (release->lines.count(name) && std::count(f.unlisted.begin(), f.unlisted.end(), name) == 0)
+            list += release->lines[name];
     list += "123 456 BrenUpgrade.tar 500 20\n";
     root.File(std::string(kPatch) + "/checksum.bren", list);
     for (const auto &[name, text] : f.stale) root.File(std::string(kBackup) + "/" + name, text);
@@ -183,9 +189,17 @@ void EnterPatch() {
     std::snprintf(g_szTargetVolume, sizeof g_szTargetVolume, "/volume1");
 }
 
+// Inside: the patch entered, the boot partition locked and the table loaded.
+void LockAndLoad(BootFileEntry (&table)[BOOT_TABLE_SIZE]) {
+    EnterPatch();
+    std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+    ASSERT_EQ(BRENBootPartLock(), 0);
+    ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+}
+
 // Every byte written to the install flag.
 struct FlagRecorder : bren::test::FifoReader {
-    FlagRecorder() : FifoReader(BOOT_INSTALL_FLAG_PATH) {}
+    FlagRecorder() : FifoReader("/proc/sys/kernel/bren_install_flag") {}
 };
 
 int SemValue() {
@@ -207,7 +221,7 @@ bool BootMounted() {
 RunResult RunUpdater(Root &root, const std::vector<std::string> &args) {
     std::string command = std::string(kPatch) + "/updater";
     for (const std::string &a : args) command += " '" + a + "'";
-    return root.Shell(std::string("exec 3<>") + BOOT_INSTALL_FLAG_PATH + "; " + command +
+    return root.Shell(std::string("exec 3<>") + "/proc/sys/kernel/bren_install_flag" + "; " + command +
                       "; rc=$?; echo >&3; head -n1 <&3 > /flag.seen; "
                       "grep -c ' /tmp/bootmnt ' /proc/mounts > /mounts.seen; exit $rc");
 }
@@ -280,12 +294,34 @@ SANDBOX_TEST(BootUpdate, InstallsTheBootFilesAndTheirList, InstallSteps()) {
     EXPECT_EQ(BRENBootPartUnlock(), 0);
     if (!small) {
         ASSERT_EQ(BRENBootPartLock(), 0);
-        EXPECT_EQ(BRENBootVerifyPatch(BOOT_MOUNT_POINT), 0);
+        EXPECT_EQ(BRENBootVerifyPatch("/tmp/bootmnt"), 0);
         EXPECT_EQ(BRENBootPartUnlock(), 0);
     }
     EXPECT_EQ(flag.Take(), small ? "10" : "1010");
     EXPECT_EQ(SemValue(), 1);
     EXPECT_FALSE(BootMounted());
+}
+
+// The release tools may spell a name in another case than the file has: the
+// list lines are found whatever their case.
+TEST(BootUpdate, ListLinesAreFoundWhateverTheirCase) {
+    if (InSandbox()) {
+        BootFileEntry table[BOOT_TABLE_SIZE];
+        ASSERT_NO_FATAL_FAILURE(LockAndLoad(table));
+        EXPECT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
+        BRENBootPartUnlock();
+        return;
+    }
+    Root root;
+    Fixture f;
+    f.listNames = {{"zImage", "ZIMAGE"}, {"model.dtb", "Model.DTB"}};
+    Release release;
+    std::string why;
+    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(ExpectInnerPassed(r));
+    EXPECT_EQ(BootPartition(root).at("checksum.bren"),
+              release.Expected({"zImage", "rd.gz", "vendor", "grub_cksum.bren", "model.dtb"}));
 }
 
 // Restore after an install: the old bytes come back and a file the old
@@ -305,11 +341,8 @@ SANDBOX_TEST(
         EXPECT_TRUE(r.HasLog("Removing file [/tmp/bootmnt/model.dtb], result[0]")) << r.Describe();
         EXPECT_TRUE(r.HasLog("Skip restoring [model_r1.dtb]")) << r.Describe();
     }) {
-    EnterPatch();
     BootFileEntry table[BOOT_TABLE_SIZE];
-    std::memcpy(table, g_rgBootFileTemplate, sizeof table);
-    ASSERT_EQ(BRENBootPartLock(), 0);
-    ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+    ASSERT_NO_FATAL_FAILURE(LockAndLoad(table));
     ASSERT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), 0);
     ASSERT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
     EXPECT_EQ(BootImagesRestore(table, BOOT_TABLE_SIZE), 0);
@@ -409,6 +442,44 @@ TEST(BootUpdate, FailedVerificationsRollTheBootPartitionBack) {
     }
 }
 
+// An install that fails half-way (the kernel copied, the ramdisk not in the
+// release list) puts the old images back, except in a group update, which
+// keeps no backup; the backup folder stays either way.
+TEST(BootUpdate, FailedInstallRestoresTheOldImages) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        bool restored;
+    } cases[] = {{"full upgrade", {}, true}, {"group update", {"-g"}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        Fixture f;
+        f.unlisted = {"rd.gz"};
+        Release release;
+        std::string why;
+        if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+        RunResult r = RunUpdater(root, c.args);
+        EXPECT_TRUE(r.Exited(16)) << r.Describe();
+        EXPECT_TRUE(r.HasLog("Fail to get checksum. [/bin/grep -i rd.gz checksum.bren >> /tmp/checksum.bren.tmp]"))
+            << r.Describe();
+        EXPECT_TRUE(r.HasLog("failed to install images")) << r.Describe();
+        EXPECT_FALSE(r.HasLogContaining("failed to verify images"));
+        Files old = Without(kOldBoot, {"i211Tools.tgz"});
+        if (c.restored) {
+            EXPECT_EQ(BootPartition(root), old);
+            EXPECT_EQ(root.ReadFile(std::string(kBackup) + "/zImage"), kOldBoot.at("zImage"));
+        } else {
+            old["zImage"] = f.patchFiles.at("zImage");
+            EXPECT_EQ(BootPartition(root), old);
+            EXPECT_FALSE(r.HasLogContaining("Restoring ["));
+            EXPECT_FALSE(root.Exists(kBackup));
+        }
+        EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
+        EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-16:");
+    }
+}
+
 TEST(BootUpdate, GroupUpdateFailsAtTheFirstVerification) {
     Root root;
     Fixture f;
@@ -476,7 +547,7 @@ SANDBOX_TEST(BootUpdate, FactoryBootFilesOfAGroupUpdate,
                      Root::MakeExt2Image(image, 8, content);
                      std::string why;
                      if (!root.AttachImage(image, "/dev/brenboot1", &why)) GTEST_SKIP() << why;
-                     root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+                     root.Fifo("/proc/sys/kernel/bren_install_flag", 0600);
                      root.File(std::string(kPatch) + "/zImage", "group kernel\n");
                      root.File(std::string(kPatch) + "/rd.gz", "group ramdisk\n");
                      if (row.fGrubConf) root.File(std::string(kPatch) + "/grub.conf", "menuentry group\n");

@@ -38,7 +38,7 @@ bool Build(Root &root, const Machine &m, std::string *why) {
     }
     root.File("/initrd", "");
     root.Directory("/var/log");
-    root.File(BOOT_INSTALL_FLAG_PATH, "0\n");
+    root.File("/proc/sys/kernel/bren_install_flag", "0\n");
     root.File(kHardLockup, "1\n");
     root.Directory(kPatch);
     if (m.platformIni) root.File(std::string(kPatch) + "/platform.ini", "[Multi-FD]\nboard=bios.fd\n");
@@ -147,14 +147,14 @@ TEST(FactoryPartition, FactoryModeNeedsNoUpgrade) {
         Root root;
         root.File("/initrd", "");
         root.Directory(kPatch);
-        root.File(BOOT_INSTALL_FLAG_PATH, "untouched\n");
+        root.File("/proc/sys/kernel/bren_install_flag", "untouched\n");
         if (withVersion) root.File("/proc/sys/kernel/bren_hw_version", "BREN-X86-j1\n");
         RunResult r = root.Run({UPDATER_BINARY, "-f", kPatch});
         EXPECT_TRUE(r.Exited(0)) << r.Describe();
         const char *expected = withVersion ? "This model BREN-X86 needs no factory upgrade" : "Failed to get HW version";
         EXPECT_TRUE(r.HasLog(expected)) << r.Describe();
         // The factory partition is not locked.
-        EXPECT_EQ(root.ReadFile(BOOT_INSTALL_FLAG_PATH), "untouched\n");
+        EXPECT_EQ(root.ReadFile("/proc/sys/kernel/bren_install_flag"), "untouched\n");
         EXPECT_FALSE(root.Exists("/tmp/update.progress"));
     }
 }

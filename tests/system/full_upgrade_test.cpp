@@ -34,6 +34,7 @@ TEST(FullUpgrade, CompletesAndTheRecoverCheckAcceptsTheCopy) {
     for (const bool fShutdownLetter : {false, true}) {
         SCOPED_TRACE(fShutdownLetter ? "-s" : "plain");
         Root root;
+        VolumeTmpfs volume(root, 64);
         std::string why;
         if (!MachineBuild(root, Machine{}, &why)) GTEST_SKIP() << why;
         const std::string rootTar = PatchRootTar(root);
@@ -79,6 +80,7 @@ TEST(FullUpgrade, MigrationBackupFailureStopsOnlyTwoHeads) {
     for (const bool fDualHead : {true, false}) {
         SCOPED_TRACE(fDualHead ? "two heads" : "one head");
         Root root;
+        VolumeTmpfs volume(root, 64);
         Machine m;
         m.systemDevice = false;
         m.dualHead = fDualHead;

@@ -74,18 +74,20 @@ std::string ToolScript(const Tool &t) {
 void ActiveNode(Root &root, bool fPackage, const Tool &tool = {}, const char *build = "30000") {
     root.File("/initrd", "");
     root.Directory("/var/log");
-    root.File(HOOK_VERSION_FILE, std::string("buildnumber=\"") + build + "\"\n");
-    root.File(HA_STATE_RUNNING, "");
-    root.File(HA_STATE_ROLE_ACTIVE, "");
+    root.File("/etc.defaults/VERSION", std::string("buildnumber=\"") + build + "\"\n");
+    root.File("/tmp/.ha.running", "");
+    root.File("/tmp/ha_role_active", "");
     root.Directory("/tmp/ha", 0755);
     root.Directory("/var/lib/ha");
-    if (fPackage) root.File(HA_PKG_INFO, "version=\"2.1-0540\"\n");
-    root.StandInScript(fPackage ? HA_PKG_BRENHA : HA_BUILTIN_BRENHA, ToolScript(tool));
-    root.StandInScript(fPackage ? HA_BUILTIN_BRENHA : HA_PKG_BRENHA, "exit 0");
-    root.File(HA_PKG_HANDLE_AIS, kHandler, 0755);
-    root.File(HA_BUILTIN_HANDLE_AIS, kHandler, 0755);
-    root.StandIn(HAPEER_RSYNC);
-    root.StandIn(HA_CRM_NODE_BIN);
+    if (fPackage) root.File("/var/packages/HighAvailability/INFO", "version=\"2.1-0540\"\n");
+    root.StandInScript(fPackage ? "/var/packages/HighAvailability/target/sbin/brenha" : "/usr/bren/brenha/sbin/brenha",
+                       ToolScript(tool));
+    root.StandInScript(fPackage ? "/usr/bren/brenha/sbin/brenha" : "/var/packages/HighAvailability/target/sbin/brenha",
+                       "exit 0");
+    root.File("/var/packages/HighAvailability/target/sbin/handle_ais.sh", kHandler, 0755);
+    root.File("/usr/bren/brenha/sbin/handle_ais.sh", kHandler, 0755);
+    root.StandIn("/usr/bin/rsync");
+    root.StandIn("/bin/crm_node");
 }
 
 size_t Find(const std::string &text, const std::string &part) { return text.find(part); }
@@ -105,34 +107,37 @@ std::vector<StandInCall> CallsAt(const Root &root, const std::string &path) {
 TEST(HaPeer, PackageHandlerPatchedAndPushed) {
     Root root;
     ActiveNode(root, true);
-    root.File(HAPEER_INFO_HD_REMOTE_TMP, "disks of the peer\n");
+    root.File("/tmp/ha/info_hd.remote", "disks of the peer\n");
     RunResult r = root.Run({kUpdater, "-k", "pre"});
     ASSERT_TRUE(r.Exited(0)) << r.Describe();
 
     std::vector<Args> asked;
-    for (const auto &call : CallsAt(root, HA_PKG_BRENHA)) asked.push_back(call.args);
+    for (const auto &call : CallsAt(root, "/var/packages/HighAvailability/target/sbin/brenha"))
+        asked.push_back(call.args);
     EXPECT_EQ(asked, (std::vector<Args>{{"--status"}, {"--remote-name"}, {"--remote-drbdip"},
                                         {"--send-webapi-to-remote", "BREN.Core.Upgrade", "status", "1"}}));
-    EXPECT_TRUE(CallsAt(root, HA_BUILTIN_BRENHA).empty()) << "one layout per node";
-    const auto pushes = root.Calls(HAPEER_RSYNC);
+    EXPECT_TRUE(CallsAt(root, "/usr/bren/brenha/sbin/brenha").empty()) << "one layout per node";
+    const auto pushes = root.Calls("/usr/bin/rsync");
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].args, (Args{"--port=874", "-ltsRcp", HA_PKG_RSYNC_PW_ARG, "/tmp/ha/handle_ais.sh",
-                                    "root@169.254.1.2::brenha_root"}));
-    EXPECT_TRUE(CallsAt(root, HA_CRM_NODE_BIN).empty());
+    EXPECT_EQ(pushes[0].args,
+              (Args{"--port=874", "-ltsRcp", "--password-file=/var/packages/HighAvailability/etc/confsync/rsync.pw",
+                    "/tmp/ha/handle_ais.sh", "root@169.254.1.2::brenha_root"}));
+    EXPECT_TRUE(CallsAt(root, "/bin/crm_node").empty());
 
-    const std::string handler = root.ReadFile(HAPEER_HANDLER_COPY);
+    const std::string handler = root.ReadFile("/tmp/ha/handle_ais.sh");
     EXPECT_LT(Find(handler, "log \"[check patch_new]\""), Find(handler, "log \"original P_CHKREQ\""));
     EXPECT_LT(Find(handler, "log \"[upg start for passive_vks]\""), Find(handler, "log \"original START\""));
     EXPECT_EQ(Find(handler, "[UPDT_PRE]"), std::string::npos);
-    EXPECT_EQ(root.ReadFile(HA_PKG_HANDLE_AIS), kHandler) << "the package's own script is left alone";
-    const auto st = root.Lstat(HAPEER_HANDLER_COPY);
+    EXPECT_EQ(root.ReadFile("/var/packages/HighAvailability/target/sbin/handle_ais.sh"), kHandler)
+        << "the package's own script is left alone";
+    const auto st = root.Lstat("/tmp/ha/handle_ais.sh");
     ASSERT_TRUE(st);
     EXPECT_TRUE(S_ISREG(st->st_mode));
     EXPECT_EQ(st->st_mode & 0777, 0755u);
-    RunResult syntax = root.Run({"/bin/sh", "-n", HAPEER_HANDLER_COPY});
+    RunResult syntax = root.Run({"/bin/sh", "-n", "/tmp/ha/handle_ais.sh"});
     EXPECT_TRUE(syntax.Exited(0)) << syntax.Describe();
 
-    EXPECT_EQ(root.ReadFile(HAPEER_INFO_HD_REMOTE), "disks of the peer\n");
+    EXPECT_EQ(root.ReadFile("/var/lib/ha/info_hd.remote"), "disks of the peer\n");
 }
 
 TEST(HaPeer, BuiltinHandlerPatchedPushedAndPeerTold) {
@@ -140,18 +145,18 @@ TEST(HaPeer, BuiltinHandlerPatchedPushedAndPeerTold) {
     ActiveNode(root, false);
     RunResult r = root.Run({kUpdater, "-k", "pre"});
     ASSERT_TRUE(r.Exited(0)) << r.Describe();
-    EXPECT_TRUE(CallsAt(root, HA_PKG_BRENHA).empty());
-    EXPECT_EQ(CallsAt(root, HA_BUILTIN_BRENHA).size(), 3u) << "no web-API request";
-    const auto pushes = root.Calls(HAPEER_RSYNC);
+    EXPECT_TRUE(CallsAt(root, "/var/packages/HighAvailability/target/sbin/brenha").empty());
+    EXPECT_EQ(CallsAt(root, "/usr/bren/brenha/sbin/brenha").size(), 3u) << "no web-API request";
+    const auto pushes = root.Calls("/usr/bin/rsync");
     ASSERT_EQ(pushes.size(), 1u);
-    EXPECT_EQ(pushes[0].args[2], HA_BUILTIN_RSYNC_PW_ARG);
-    const auto told = CallsAt(root, HA_CRM_NODE_BIN);
+    EXPECT_EQ(pushes[0].args[2], "--password-file=/usr/bren/brenha/etc/confsync/rsync.pw");
+    const auto told = CallsAt(root, "/bin/crm_node");
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].args, (Args{"--node=peer-b", "--mesg=UPDT_PRE"}));
-    const std::string handler = root.ReadFile(HAPEER_HANDLER_COPY);
+    const std::string handler = root.ReadFile("/tmp/ha/handle_ais.sh");
     EXPECT_LT(Find(handler, "log \"[UPDT_PRE]\""), Find(handler, "log \"original STRUCT\""));
     EXPECT_EQ(Find(handler, "[check patch_new]"), std::string::npos);
-    RunResult syntax = root.Run({"/bin/sh", "-n", HAPEER_HANDLER_COPY});
+    RunResult syntax = root.Run({"/bin/sh", "-n", "/tmp/ha/handle_ais.sh"});
     EXPECT_TRUE(syntax.Exited(0)) << syntax.Describe();
     // The info copy failed (no file) without failing the run.
     EXPECT_TRUE(r.HasLog("Failed to copy /tmp/ha/info_hd.remote"));
@@ -181,13 +186,13 @@ TEST(HaPeer, PairStateAndToolFailures) {
         SCOPED_TRACE(c.what);
         Root root;
         ActiveNode(root, false, c.tool);
-        root.StandIn(HAPEER_RSYNC, Answer(c.rsyncStatus));
-        if (!c.handler) root.Remove(HA_BUILTIN_HANDLE_AIS);
+        root.StandIn("/usr/bin/rsync", Answer(c.rsyncStatus));
+        if (!c.handler) root.Remove("/usr/bren/brenha/sbin/handle_ais.sh");
         RunResult r = root.Run({kUpdater, "-k", "pre"});
         EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
         EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
-        EXPECT_EQ(root.Calls(HAPEER_RSYNC).size(), c.pushed ? 1u : 0u);
-        EXPECT_TRUE(CallsAt(root, HA_CRM_NODE_BIN).empty());
+        EXPECT_EQ(root.Calls("/usr/bin/rsync").size(), c.pushed ? 1u : 0u);
+        EXPECT_TRUE(CallsAt(root, "/bin/crm_node").empty());
         if (c.status) {
             EXPECT_TRUE(r.HasLog("upgrade flow is interruptted by hard type pre-hook, err=255"));
         }
@@ -199,11 +204,11 @@ TEST(HaPeer, HandlerCopyNeverFollowsALink) {
         Root root;
         ActiveNode(root, false);
         root.File("/etc/victim", "keep\n");
-        root.Symlink(HAPEER_HANDLER_COPY, "/etc/victim");
+        root.Symlink("/tmp/ha/handle_ais.sh", "/etc/victim");
         RunResult r = root.Run({kUpdater, "-k", "pre"});
         EXPECT_TRUE(r.Exited(0)) << r.Describe();
         EXPECT_EQ(root.ReadFile("/etc/victim"), "keep\n");
-        const auto st = root.Lstat(HAPEER_HANDLER_COPY);
+        const auto st = root.Lstat("/tmp/ha/handle_ais.sh");
         ASSERT_TRUE(st);
         EXPECT_TRUE(S_ISREG(st->st_mode));
     }
@@ -229,7 +234,7 @@ TEST(HaPeer, HandlerCopyNeverFollowsALink) {
         RunResult r = root.Run({kUpdater, "-k", "pre"});
         EXPECT_TRUE(r.Exited(255)) << r.Describe();
         EXPECT_TRUE(r.HasLog("Failed to recover file: /tmp/ha/handle_ais.sh"));
-        EXPECT_FALSE(root.Exists(HAPEER_HANDLER_COPY));
+        EXPECT_FALSE(root.Exists("/tmp/ha/handle_ais.sh"));
     }
 }
 
@@ -249,9 +254,9 @@ TEST(HaPeer, ProgramsThatNeverStarted) {
          "Failed to sed file: /tmp/ha/handle_ais.sh", false},
         {"sed exits 255", true, [](Root &root, Tool &) { root.StandIn("/bin/sed", Answer(255)); }, 255,
          "Failed to sed file: /tmp/ha/handle_ais.sh", false},
-        {"crm_node missing", false, [](Root &root, Tool &) { root.Remove(HA_CRM_NODE_BIN); }, 255,
+        {"crm_node missing", false, [](Root &root, Tool &) { root.Remove("/bin/crm_node"); }, 255,
          "Failed to send ais to remote", true},
-        {"crm_node exits 255", false, [](Root &root, Tool &) { root.StandIn(HA_CRM_NODE_BIN, Answer(255)); }, 255,
+        {"crm_node exits 255", false, [](Root &root, Tool &) { root.StandIn("/bin/crm_node", Answer(255)); }, 255,
          "Failed to send ais to remote", true},
         {"web-API request not started", true, [](Root &, Tool &tool) { tool.webapiStatus = 255; }, 0,
          "Failed to send remote webapi, continue", true},
@@ -262,11 +267,13 @@ TEST(HaPeer, ProgramsThatNeverStarted) {
         Tool tool;
         ActiveNode(root, c.fPackage);
         c.change(root, tool);
-        root.StandInScript(c.fPackage ? HA_PKG_BRENHA : HA_BUILTIN_BRENHA, ToolScript(tool));
+        root.StandInScript(
+            c.fPackage ? "/var/packages/HighAvailability/target/sbin/brenha" : "/usr/bren/brenha/sbin/brenha",
+            ToolScript(tool));
         RunResult r = root.Run({kUpdater, "-k", "pre"});
         EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
         EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
-        EXPECT_EQ(root.Calls(HAPEER_RSYNC).size(), c.pushed ? 1u : 0u);
+        EXPECT_EQ(root.Calls("/usr/bin/rsync").size(), c.pushed ? 1u : 0u);
     }
 }
 
@@ -275,13 +282,13 @@ TEST(HaPeer, ProgramsThatNeverStarted) {
 TEST(HaPeer, InfoCopyOnlyFromRootsOwnFolder) {
     Root root;
     ActiveNode(root, false);
-    root.Remove(HA_STATE_ROLE_ACTIVE);
+    root.Remove("/tmp/ha_role_active");
     root.Directory("/tmp/ha", 0777);
-    root.File(HAPEER_INFO_HD_REMOTE_TMP, "planted\n");
+    root.File("/tmp/ha/info_hd.remote", "planted\n");
     RunResult r = root.Run({kUpdater, "-k", "pre"});
     EXPECT_TRUE(r.Exited(0)) << r.Describe();
     EXPECT_TRUE(r.HasLog("Failed to copy /tmp/ha/info_hd.remote")) << r.Describe();
-    EXPECT_FALSE(root.Exists(HAPEER_INFO_HD_REMOTE));
+    EXPECT_FALSE(root.Exists("/var/lib/ha/info_hd.remote"));
 }
 
 TEST(HaPeer, NodesWithoutHaOrPassiveRunNoPeerTool) {
@@ -289,20 +296,21 @@ TEST(HaPeer, NodesWithoutHaOrPassiveRunNoPeerTool) {
         SCOPED_TRACE(running ? "passive node" : "no HA");
         Root root;
         ActiveNode(root, false, {}, "25000");
-        root.Remove(HA_STATE_ROLE_ACTIVE);
-        if (!running) root.Remove(HA_STATE_RUNNING);
+        root.Remove("/tmp/ha_role_active");
+        if (!running) root.Remove("/tmp/.ha.running");
         root.StandIn("/bin/cp");
-        root.StandIn(HAPEER_WEBAPI);
+        root.StandIn("/usr/bren/bin/brenwebapi");
         RunResult r = root.Run({kUpdater, "-k", "pre"});
         EXPECT_TRUE(r.Exited(0)) << r.Describe();
-        for (const char *tool : {HA_BUILTIN_BRENHA, HAPEER_RSYNC, HA_CRM_NODE_BIN, HAPEER_WEBAPI}) {
+        for (const char *tool :
+             {"/usr/bren/brenha/sbin/brenha", "/usr/bin/rsync", "/bin/crm_node", "/usr/bren/bin/brenwebapi"}) {
             EXPECT_TRUE(CallsAt(root, tool).empty()) << tool;
         }
         // Only the disk information copy needs no more than a running HA.
         const auto copies = root.Calls("/bin/cp");
         if (running) {
             ASSERT_EQ(copies.size(), 1u);
-            EXPECT_EQ(copies[0].args, (Args{HAPEER_INFO_HD_REMOTE_TMP, HAPEER_INFO_HD_REMOTE}));
+            EXPECT_EQ(copies[0].args, (Args{"/tmp/ha/info_hd.remote", "/var/lib/ha/info_hd.remote"}));
         } else {
             EXPECT_TRUE(copies.empty());
         }
@@ -321,11 +329,11 @@ void KptiNode(Root &root, bool fPackage, const std::string &local, const char *r
     tool.status = "degraded\n";
     ActiveNode(root, fPackage, tool, "25000");
     root.File("/etc.defaults/breninfo.conf", "support_spectre_meltdown_mitigation=\"yes\"\n");
-    root.StandIn(HAPEER_WEBAPI, Answer(0, local));
+    root.StandIn("/usr/bren/bin/brenwebapi", Answer(0, local));
     const std::string answer = reply ? std::string("printf '%s' '") + reply + "' > /tmp/ha/ha.webapi.return.$pid\n" : "";
     const std::string script = "pid=$(printf '%s' \"$4\" | cut -c9-16 | tr -d ' ')\n" + answer;
-    root.StandInScript(fPackage ? HA_CRM_NODE_USR_LOCAL : HA_CRM_NODE_USR, script);
-    root.StandInScript(HA_BRENHA_USR_LOCAL, ToolScript(tool));
+    root.StandInScript(fPackage ? "/usr/local/bin/crm_node" : "/usr/bin/crm_node", script);
+    root.StandInScript("/usr/local/bin/brenha", ToolScript(tool));
 }
 
 }  // namespace
@@ -351,7 +359,7 @@ TEST(HaPeerKpti, PeerReplies) {
         RunResult r = root.Run({kUpdater, "-k", "pre"});
         EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
         EXPECT_TRUE(r.HasLogContaining(c.log)) << r.Describe();
-        const auto sent = CallsAt(root, HA_CRM_NODE_USR);
+        const auto sent = CallsAt(root, "/usr/bin/crm_node");
         ASSERT_EQ(sent.size(), 1u) << r.Describe();
         ASSERT_EQ(sent[0].args.size(), 4u);
         EXPECT_EQ(sent[0].args[0], "--node");
@@ -361,7 +369,7 @@ TEST(HaPeerKpti, PeerReplies) {
                                      std::regex("API_REQ [ 0-9]{8}--exec api=BREN\\.Core\\.Hardware\\.SpectreMeltdown "
                                                 "method=set version=1 enable_spectre_meltdown_mitigation=true")))
             << sent[0].args[3];
-        const auto asked = root.Calls(HAPEER_WEBAPI);
+        const auto asked = root.Calls("/usr/bren/bin/brenwebapi");
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].args, (Args{"--exec", "api=BREN.Core.Hardware.SpectreMeltdown", "method=get", "version=1"}));
         if (!c.reply) {
@@ -402,20 +410,20 @@ TEST(HaPeerKpti, StaleOrForeignAnswers) {
          nullptr, "Can't open remote response file: /tmp/ha/ha.webapi.return.", true},
         {"folder others may write", kAnswer, [](Root &root) { root.Directory("/tmp/ha", 0777); },
          "/tmp/ha/ha.webapi.return.", false},
-        {"message tool missing", "", [](Root &root) { root.Remove(HA_CRM_NODE_USR); }, "Command failure", false},
+        {"message tool missing", "", [](Root &root) { root.Remove("/usr/bin/crm_node"); }, "Command failure", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Root root;
         KptiNode(root, false, kLocalEnabled, nullptr);
-        root.StandInScript(HA_CRM_NODE_USR, "pid=$(printf '%s' \"$4\" | cut -c9-16 | tr -d ' ')\n" + c.peer);
+        root.StandInScript("/usr/bin/crm_node", "pid=$(printf '%s' \"$4\" | cut -c9-16 | tr -d ' ')\n" + c.peer);
         if (c.change) c.change(root);
         RunResult r = root.Run({kUpdater, "-k", "pre"});
         EXPECT_TRUE(r.Exited(255)) << r.Describe();
         EXPECT_TRUE(r.HasLogContaining(c.log)) << r.Describe();
         EXPECT_TRUE(r.HasLog("Failed to set remote KPTI")) << r.Describe();
         EXPECT_FALSE(r.HasLog("Succeeded in synchronizing KPTI setting"));
-        EXPECT_EQ(CallsAt(root, HA_CRM_NODE_USR).size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(CallsAt(root, "/usr/bin/crm_node").size(), c.sent ? 1u : 0u);
     }
 }
 
@@ -450,13 +458,13 @@ TEST(HaPeerKpti, LocalSettingAndSupport) {
         if (c.status) {
             EXPECT_TRUE(r.HasLog("Failed to get local KPTI setting"));
         }
-        const auto sent = CallsAt(root, c.fPackage ? HA_CRM_NODE_USR_LOCAL : HA_CRM_NODE_USR);
+        const auto sent = CallsAt(root, c.fPackage ? "/usr/local/bin/crm_node" : "/usr/bin/crm_node");
         ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
         if (c.sent) {
             EXPECT_NE(sent[0].args[3].find(std::string("enable_spectre_meltdown_mitigation=") + c.sent),
                       std::string::npos);
         }
-        EXPECT_EQ(root.Calls(HAPEER_WEBAPI).size(), c.supported ? 1u : 0u);
+        EXPECT_EQ(root.Calls("/usr/bren/bin/brenwebapi").size(), c.supported ? 1u : 0u);
     }
 }
 
@@ -466,16 +474,16 @@ TEST(HaPeerKpti, RemoteNameKeepsItsLastLetterWithoutLineEnd) {
     Tool tool;
     tool.status = "degraded\n";
     tool.remoteName = kPeerName;
-    root.StandInScript(HA_BUILTIN_BRENHA, ToolScript(tool));
+    root.StandInScript("/usr/bren/brenha/sbin/brenha", ToolScript(tool));
     RunResult r = root.Run({kUpdater, "-k", "pre"});
     EXPECT_TRUE(r.Exited(0)) << r.Describe();
-    const auto sent = CallsAt(root, HA_CRM_NODE_USR);
+    const auto sent = CallsAt(root, "/usr/bin/crm_node");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].args[1], kPeerName);
 }
 
 TEST(HaCmdFormat, BoundedByTheCommandSize) {
-    char buf[HAPEER_CMD_MAX];
+    char buf[512];
     const std::string fits(511, 'x');
     const std::string tooLong(512, 'x');
     EXPECT_EQ(HaCmdFormat(buf, sizeof buf, "%s", fits.c_str()), 511);
@@ -503,10 +511,10 @@ void Peer(Root &root, const std::string &branch, const std::string &command) {
     root.Directory("/tmp/ha", 0755);
     root.File("/tmp/ha/handle_ais.sh", kHandler, 0755);
     root.File("/tmp/ha/cmd", command);
-    root.File(HOOK_VERSION_FILE, "productversion=\"7.1\"\n");
+    root.File("/etc.defaults/VERSION", "productversion=\"7.1\"\n");
     root.StandInScript("/usr/bren/bin/brengetkeyvalue", kGetKeyValue);
     root.StandIn("/usr/bren/bin/brensetkeyvalue");
-    root.StandIn(HA_BUILTIN_BRENHA, Answer(0, "node-b\n"));
+    root.StandIn("/usr/bren/brenha/sbin/brenha", Answer(0, "node-b\n"));
     root.StandIn("/sbin/initctl");
     // What the peer sends back, kept before the branch deletes it.
     root.StandInScript("/usr/bin/crm_node", "f=\"${2#--mesg=-fIlE-:}\"\n[ -f \"$f\" ] && cat \"$f\" > /tmp/response.copy\n");
@@ -710,7 +718,7 @@ TEST(HaPeerBranches, PassiveStartByPackageVersion) {
         SCOPED_TRACE(c.what);
         Root root;
         Peer(root, updater::hapeer::PassiveStartBranch(), "START   ");
-        root.File(HA_PKG_INFO, std::string("version=\"") + c.version + "\"\n");
+        root.File("/var/packages/HighAvailability/INFO", std::string("version=\"") + c.version + "\"\n");
         root.File("/tmp/.ha.conf", "is_hybrid=\"false\"\n");
         root.StandIn("/usr/bren/sbin/brenupgrade", Answer(c.upgradeStatus));
         RunResult r = Handle(root);
@@ -719,7 +727,7 @@ TEST(HaPeerBranches, PassiveStartByPackageVersion) {
         ASSERT_EQ(stops.size(), 1u);
         EXPECT_EQ(stops[0].args, (Args{"stop", "pkg-brenha-upgrade-passive-prestart"}));
         std::vector<Args> tool;
-        for (const auto &call : CallsAt(root, HA_BUILTIN_BRENHA)) tool.push_back(call.args);
+        for (const auto &call : CallsAt(root, "/usr/bren/brenha/sbin/brenha")) tool.push_back(call.args);
         EXPECT_EQ(tool, c.tool);
         const auto upgrades = root.Calls("/usr/bren/sbin/brenupgrade");
         ASSERT_EQ(upgrades.size(), c.upgraded ? 1u : 0u);
@@ -802,14 +810,14 @@ TEST(HaPeerBranches, UpgradePrepareKeepsThePeerFreeUntilOnline) {
 TEST(HaPeerKpti, PairWithoutPassiveServerIsSkipped) {
     Root root;
     KptiNode(root, false, kLocalEnabled, R"({"success":true})");
-    root.File(HA_STATE_COROSYNC_PID, "1\n");
-    root.File(HA_STATE_PACEMAKER_PID, "1\n");
-    root.File(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
-    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\n");
-    root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");
+    root.File("/var/run/corosync.pid", "1\n");
+    root.File("/var/run/pacemaker.pid", "1\n");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"nodeA\"\nhost1=\"\"\n");
+    root.File("/tmp/ha/ha_node_status", "nodeA: ONLINE\n");
+    root.File("/tmp/.ha.hostname.original", "nodeA\n");
     RunResult r = root.Run({kUpdater, "-k", "pre"});
     EXPECT_TRUE(r.Exited(0)) << r.Describe();
     EXPECT_TRUE(r.HasLog("Cluster without passive server, skip synchronizing KPTI setting")) << r.Describe();
-    EXPECT_TRUE(root.Calls(HAPEER_WEBAPI).empty());
-    EXPECT_TRUE(CallsAt(root, HA_CRM_NODE_USR).empty());
+    EXPECT_TRUE(root.Calls("/usr/bren/bin/brenwebapi").empty());
+    EXPECT_TRUE(CallsAt(root, "/usr/bin/crm_node").empty());
 }

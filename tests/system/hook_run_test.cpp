@@ -27,22 +27,23 @@ void Machine(Root &root, const char *build) {
     root.File("/initrd", "");
     root.Directory("/var/log");
     root.Directory("/etc.defaults");
-    if (build) root.File(HOOK_VERSION_FILE, std::string("buildnumber=\"") + build + "\"\n");
+    if (build) root.File("/etc.defaults/VERSION", std::string("buildnumber=\"") + build + "\"\n");
 }
 
 // A running virtual-machine cluster that this release is incompatible
 // with, of three hosts; the preparer exits with `prepared`.
 void Cluster(Root &root, int prepared) {
-    root.File(CCC_INFO_CONF, "runccc=\"yes\"\n");
-    root.StandInScript(CCC_TOOL, "[ \"$1\" = --cluster-size ] && exit 3\nexit 0\n");
-    root.StandIn(CCC_PREPARER_SYSTEM, Answer(prepared));
+    root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n");
+    root.StandInScript("/var/packages/Virtualization/target/bin/brenccctool",
+                       "[ \"$1\" = --cluster-size ] && exit 3\nexit 0\n");
+    root.StandIn("/usr/bren/bin/brencccupgradeprepare", Answer(prepared));
 }
 
 // The active node of a healthy pair with the built-in HA tools.
 void ActiveNode(Root &root) {
-    root.File(HA_STATE_RUNNING, "");
-    root.File(HA_STATE_ROLE_ACTIVE, "");
-    root.StandIn(HA_BUILTIN_BRENHA, Answer(0, "degraded\n"));
+    root.File("/tmp/.ha.running", "");
+    root.File("/tmp/ha_role_active", "");
+    root.StandIn("/usr/bren/brenha/sbin/brenha", Answer(0, "degraded\n"));
 }
 
 }  // namespace
@@ -84,9 +85,9 @@ TEST(HookRun, ClusterPreparationCodesStopThePreRun) {
         ActiveNode(root);
         RunResult r = root.Run({kUpdater, "-k", "pre"});
         EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
-        EXPECT_EQ(root.Calls(CCC_PREPARER_SYSTEM).size(), 1u);
+        EXPECT_EQ(root.Calls("/usr/bren/bin/brencccupgradeprepare").size(), 1u);
         // The HA peer is prepared only after the cluster.
-        EXPECT_EQ(root.Calls(HA_BUILTIN_BRENHA).empty(), c.status != 0);
+        EXPECT_EQ(root.Calls("/usr/bren/brenha/sbin/brenha").empty(), c.status != 0);
         EXPECT_EQ(r.HasLog("upgrade flow is interruptted by hard type pre-hook, err=" + std::to_string(c.status)),
                   c.status != 0)
             << r.Describe();
@@ -97,13 +98,13 @@ TEST(HookRun, PassiveNodeLeavesTheClusterToTheActiveOne) {
     Root root;
     Machine(root, "23000");
     Cluster(root, 2);
-    root.File(HA_STATE_RUNNING, "");
-    root.StandIn(HA_BUILTIN_BRENHA);
+    root.File("/tmp/.ha.running", "");
+    root.StandIn("/usr/bren/brenha/sbin/brenha");
     RunResult r = root.Run({kUpdater, "-k", "pre"});
     EXPECT_TRUE(r.Exited(0)) << r.Describe();
     EXPECT_TRUE(r.HasLog("Passvie node for BHA, skip virtualization analyze"));
-    EXPECT_TRUE(root.Calls(CCC_PREPARER_SYSTEM).empty());
-    EXPECT_TRUE(root.Calls(HA_BUILTIN_BRENHA).empty());
+    EXPECT_TRUE(root.Calls("/usr/bren/bin/brencccupgradeprepare").empty());
+    EXPECT_TRUE(root.Calls("/usr/bren/brenha/sbin/brenha").empty());
 }
 
 TEST(HookRun, PostRunRollsTheClusterBackAndAlwaysSucceeds) {
@@ -116,11 +117,12 @@ TEST(HookRun, PostRunRollsTheClusterBackAndAlwaysSucceeds) {
         SCOPED_TRACE(std::string(c.running ? "running" : "stopped") + (c.tool ? " with tool" : " without tool"));
         Root root;
         Machine(root, "30000");
-        if (c.running) root.File(CCC_INFO_CONF, "runccc=\"yes\"\n");
-        if (c.tool) root.StandIn(CCC_TOOL);
+        if (c.running) root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n");
+        if (c.tool) root.StandIn("/var/packages/Virtualization/target/bin/brenccctool");
         RunResult r = root.Run({kUpdater, "-k", "post"});
         EXPECT_TRUE(r.Exited(0)) << r.Describe();
-        const auto calls = c.tool ? root.Calls(CCC_TOOL) : std::vector<StandInCall>{};
+        const auto calls =
+            c.tool ? root.Calls("/var/packages/Virtualization/target/bin/brenccctool") : std::vector<StandInCall>{};
         if (c.running && c.tool) {
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].args, std::vector<std::string>{"--vks-upgrade-prepare-rollback"});

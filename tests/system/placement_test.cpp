@@ -42,6 +42,7 @@ TEST(Placement, DecompressOrMove) {
     for (const PlaceCase &c : kPlaces) {
         SCOPED_TRACE(c.szName);
         Root root;
+        VolumeTmpfs volume(root, 64);
         Machine m;
         m.patchOptions = c.patchOptions;
         std::string why;
@@ -52,6 +53,7 @@ TEST(Placement, DecompressOrMove) {
 
         RunResult r = Upgrade(root, c.args);
         ASSERT_TRUE(r.Exited(0)) << r.Describe();
+        EXPECT_NE(root.ReadFile("/standin-log/mounts").find(" /volume1 tmpfs "), std::string::npos);
         EXPECT_EQ(r.LogsMatching(c.szLogRegex).size(), 1u) << r.Describe();
         EXPECT_TRUE(root.Exists("/volume1/BrenUpgradePackages/DemoPackage.spk"));
         EXPECT_TRUE(root.Exists("/volume1/BrenUpgradeIndexdb.txz"));
@@ -97,6 +99,7 @@ TEST(Placement, EssentialFailuresRollBack) {
     for (const FailCase &c : kFailures) {
         SCOPED_TRACE(c.szName);
         Root root;
+        VolumeTmpfs volume(root, 64);
         Machine m;
         m.patchOptions = c.patchOptions;
         std::string why;
@@ -128,6 +131,7 @@ TEST(Placement, EssentialFailuresRollBack) {
 // A patch that skips the boot partitions never rolls them back.
 TEST(Placement, FailureWithoutFlashUpdateLeavesTheBootPartition) {
     Root root;
+    VolumeTmpfs volume(root, 64);
     Machine m;
     m.patchOptions = {"--noflashupdate", "--corrupt-root-archive"};
     std::string why;
@@ -144,6 +148,7 @@ TEST(Placement, StalePackageFolderIsReplacedNotNested) {
     // An earlier upgrade placed its packages and the machine never booted
     // into it: the new packages must stand where the next boot looks.
     Root root;
+    VolumeTmpfs volume(root, 64);
     Machine m;
     std::string why;
     if (!MachineBuild(root, m, &why)) GTEST_SKIP() << why;

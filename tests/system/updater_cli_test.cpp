@@ -50,8 +50,8 @@ TEST(UpdaterCli, HelpPrintsTheBannerThenTheUsage) {
     EXPECT_EQ(out.substr(out.size() - std::string(kUsageLines).size()), kUsageLines);
     EXPECT_NE(out.find(__DATE__), std::string::npos) << "banner carries the build date";
     EXPECT_TRUE(r.HasLog("Start of the updater..."));
-    EXPECT_FALSE(root.Exists(UPDATE_PROGRESS_FILE));
-    std::string log = root.ReadFile(UPDATE_LOG_FILE);
+    EXPECT_FALSE(root.Exists("/tmp/update.progress"));
+    std::string log = root.ReadFile("/var/log/brenupdate.log");
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\tStart of the update\.\.\.\n)")))
         << log;
 }
@@ -76,7 +76,7 @@ TEST(UpdaterCli, InvalidOptionsEndAtLetterAWithMinus21) {
         SCOPED_TRACE(c.logText);
         EXPECT_TRUE(r.Exited(255)) << r.Describe();
         EXPECT_TRUE(r.HasLog(c.logText)) << r.Describe();
-        EXPECT_EQ(root.ReadFile(UPDATE_PROGRESS_FILE), "A:-21:      ");
+        EXPECT_EQ(root.ReadFile("/tmp/update.progress"), "A:-21:      ");
         EXPECT_EQ(r.stdoutText.find("updater [-h]"), std::string::npos);
     }
 }
@@ -92,7 +92,7 @@ TEST(UpdaterCli, VolumeArgumentsThatAShellWouldReadAreRefused) {
             RunResult r = root.Run({kUpdater, option, volume});
             SCOPED_TRACE(std::string(option) + " " + volume);
             EXPECT_TRUE(r.Exited(255)) << r.Describe();
-            EXPECT_EQ(root.ReadFile(UPDATE_PROGRESS_FILE), "A:-21:      ");
+            EXPECT_EQ(root.ReadFile("/tmp/update.progress"), "A:-21:      ");
             EXPECT_TRUE(root.Calls("rm").empty());
         }
     }
@@ -120,7 +120,7 @@ TEST(UpdaterCli, DiskCheckTakesAnyDirectoryThatFits) {
         if (c.status == 5) {
             EXPECT_TRUE(r.HasLog("fail to mount root partition at /tmpRoot")) << r.Describe();
         } else {
-            EXPECT_EQ(root.ReadFile(UPDATE_PROGRESS_FILE), "A:-21:      ");
+            EXPECT_EQ(root.ReadFile("/tmp/update.progress"), "A:-21:      ");
             EXPECT_TRUE(r.LogsMatching("absolute").empty()) << r.Describe();
             EXPECT_FALSE(r.LogsMatching("-d").empty()) << r.Describe();
         }
@@ -157,7 +157,7 @@ TEST(UpdaterCli, FactoryAndBiosModesTakeTheSecondWord) {
         EXPECT_TRUE(r.Exited(3)) << r.Describe();
 
         // Neither mode writes progress.
-        EXPECT_FALSE(root.Exists(UPDATE_PROGRESS_FILE));
+        EXPECT_FALSE(root.Exists("/tmp/update.progress"));
     }
 }
 
@@ -169,13 +169,13 @@ TEST(UpdaterCli, PreCheckAndHooksAreIgnoredInTheInstallersRamdisk) {
         InstalledSystem(installed);
         RunResult r = installed.Run(argv);
         // The check and hook modes write no progress.
-        EXPECT_FALSE(installed.Exists(UPDATE_PROGRESS_FILE)) << r.Describe();
+        EXPECT_FALSE(installed.Exists("/tmp/update.progress")) << r.Describe();
 
         Root ramdisk;  // no "/initrd"
         ramdisk.Directory("/var/log");
         r = ramdisk.Run(argv);
         // The full upgrade ran instead: it always ends with a progress record.
-        EXPECT_TRUE(ramdisk.Exists(UPDATE_PROGRESS_FILE)) << r.Describe();
+        EXPECT_TRUE(ramdisk.Exists("/tmp/update.progress")) << r.Describe();
         EXPECT_TRUE(!r.LogsMatching("^Failed to accomplish the update! \\(errno = \\d+\\)$").empty())
             << r.Describe();
     }
@@ -196,17 +196,17 @@ TEST(UpdaterCli, ChildrenAreWaitedForEvenWhenStartedWithSigchldIgnored) {
 
 SANDBOX_TEST(ProgressFiles, RecordIsClampedAndLogLineTimestamped, [](Root &root) { root.Directory("/var/log"); }) {
     UpdateProgressSet('P', 250);
-    EXPECT_EQ(ReadFileForTest(UPDATE_PROGRESS_FILE), "P:100:      ");
+    EXPECT_EQ(ReadFileForTest("/tmp/update.progress"), "P:100:      ");
     UpdateProgressSet('P', 60);
-    EXPECT_EQ(ReadFileForTest(UPDATE_PROGRESS_FILE), "P:60:       ");
+    EXPECT_EQ(ReadFileForTest("/tmp/update.progress"), "P:60:       ");
     UpdateProgressSet('A', -21);
-    EXPECT_EQ(ReadFileForTest(UPDATE_PROGRESS_FILE), "A:-21:      ");
+    EXPECT_EQ(ReadFileForTest("/tmp/update.progress"), "A:-21:      ");
 
     std::time_t before = std::time(nullptr);
     UpdateLogAppend("abc");
     UpdateLogAppend(nullptr);
     std::time_t after = std::time(nullptr);
-    std::string line = ReadFileForTest(UPDATE_LOG_FILE);
+    std::string line = ReadFileForTest("/var/log/brenupdate.log");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(line, m, std::regex(R"((\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)\tabc\n)"))) << line;
     struct tm tmStamp = {};

@@ -5,10 +5,14 @@
 // /volume1/upd@te with a copy of the updater under test.
 #pragma once
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,6 +52,33 @@ inline std::string Quote(const std::string &s) {
 }
 
 inline int HostShell(const std::string &command) { return std::system(command.c_str()); }
+
+// A tmpfs of a known size over the root's /volume1, so that the room the
+// placement sees is the fixture's and not the build tree's.  It is mounted
+// in a mount namespace of this test process (entered before any thread is
+// started) and unmounted when the object dies: declare it after the Root
+// and before MachineBuild.
+class VolumeTmpfs {
+public:
+    VolumeTmpfs(Root &root, unsigned mib) : path_(root.RootDir() + "/volume1") {
+        static const bool privateMounts =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        root.Directory("/volume1");
+        const std::string size = "size=" + std::to_string(mib) + "m";
+        mounted_ = privateMounts &&
+                   ::mount("volume", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0;
+        EXPECT_TRUE(mounted_) << "tmpfs over " << path_ << ": " << std::strerror(errno);
+    }
+    ~VolumeTmpfs() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    VolumeTmpfs(const VolumeTmpfs &) = delete;
+    VolumeTmpfs &operator=(const VolumeTmpfs &) = delete;
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
 
 // Builds the machine in root.  False with *why when the images cannot be
 // attached (no loop devices): the test should skip.

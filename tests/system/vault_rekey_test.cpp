@@ -27,8 +27,8 @@ bool Machine(Root &root, const std::string *vault, std::string *why) {
     vf::Identity(root);
     root.File("/initrd", "");
     root.Directory("/var/log");
-    root.File(HOOK_VERSION_FILE, "buildnumber=\"23722\"\n");
-    root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+    root.File("/etc.defaults/VERSION", "buildnumber=\"23722\"\n");
+    root.Fifo("/proc/sys/kernel/bren_install_flag", 0600);
     for (const std::string &lib : vf::PackageLibraries()) root.File(lib, "ELF");
     root.File(kOtherLibrary, "ELF");
     const std::string content = root.ScratchPath("boot-content");
@@ -46,7 +46,7 @@ bool Machine(Root &root, const std::string *vault, std::string *why) {
 // `updater -k pre`, with every byte written to the install flag after it
 // and, before it, an optional command (a stale mount).
 RunResult PreRun(Root &root, const std::string &before = "") {
-    return root.Shell("exec 3<>" BOOT_INSTALL_FLAG_PATH "\n" + before + "\n" + kUpdater +
+    return root.Shell("exec 3<>/proc/sys/kernel/bren_install_flag\n" + before + "\n" + kUpdater +
                       " -k pre\necho \"status=$?\"\ndd iflag=nonblock bs=256 count=1 <&3 2>/dev/null\n");
 }
 
@@ -120,7 +120,7 @@ TEST(VaultRekey, StaleMountIsClearedUnderTheLock) {
     std::string why;
     const std::string legacy = vf::Seal(vf::Record(), vf::LegacyKey());
     if (!Machine(root, &legacy, &why)) GTEST_SKIP() << why;
-    RunResult r = PreRun(root, "mkdir -p " BOOT_LOCK_MOUNT_POINT " && mount -t ext2 /dev/brenboot2 " BOOT_LOCK_MOUNT_POINT);
+    RunResult r = PreRun(root, "mkdir -p /tmp/bootmnt && mount -t ext2 /dev/brenboot2 /tmp/bootmnt");
     // First attempt: raise, mount refused, lower; clearing: raise, lower;
     // second attempt: raise ... lower.
     EXPECT_NE(r.stdoutText.find("status=0\n101010"), std::string::npos) << r.Describe();

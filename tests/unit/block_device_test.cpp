@@ -75,7 +75,7 @@ TEST(BlockDevice, PartitionAndShortName) {
     char szSmall[12];
     EXPECT_EQ(BRENDevNameGet("/dev/sata1p5", szSmall, sizeof szSmall), -1);
     EXPECT_EQ(BRENDevNameGet(nullptr, szName, sizeof szName), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
 SANDBOX_TEST(BlockDevice, InfoFallsBackOnlyWhenUnreadable, [](Root &root) {
@@ -110,7 +110,7 @@ SANDBOX_TEST(BlockDevice, InfoFallsBackOnlyWhenUnreadable, [](Root &root) {
     }
     char szValue[64];
     EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_CHILD);
+    EXPECT_EQ(BLIBCErrGet(), 0x2A00);
     EXPECT_EQ(BRENBlockInfoGet(nullptr, szValue, sizeof szValue, "sata1"), -1);
     // The physical disk's name must fit 15 characters.
     EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "averyveryverylongname"), -1);

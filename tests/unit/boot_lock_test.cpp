@@ -45,14 +45,14 @@ auto BootPartitions(std::function<void(Root &)> extra = {}, std::string first = 
         if (!AttachBootImage(root, first, "first", &why) || !AttachBootImage(root, second, "second", &why)) {
             GTEST_SKIP() << why;
         }
-        root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+        root.Fifo("/proc/sys/kernel/bren_install_flag", 0600);
         if (extra) extra(root);
     };
 }
 
 // Every byte written to the install flag, read back from the FIFO.
 struct FlagRecorder : bren::test::FifoReader {
-    FlagRecorder() : FifoReader(BOOT_INSTALL_FLAG_PATH) {}
+    FlagRecorder() : FifoReader("/proc/sys/kernel/bren_install_flag") {}
 };
 
 int SemValue() {
@@ -226,7 +226,7 @@ SANDBOX_TEST(BootLock, FailedLocksHoldAndMountNothing, BootPartitions(), [](cons
         {"no install flag",
          [] {
              ASSERT_EQ(rmdir("/tmp/bootmnt"), 0);
-             ASSERT_EQ(rename(BOOT_INSTALL_FLAG_PATH, "/proc/sys/kernel/bren_install_flag.away"), 0);
+             ASSERT_EQ(rename("/proc/sys/kernel/bren_install_flag", "/proc/sys/kernel/bren_install_flag.away"), 0);
          },
          [] { return BRENBootPartLock(); }, "/tmp/bootmnt"},
     };

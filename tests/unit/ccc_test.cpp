@@ -37,7 +37,7 @@ void Installed(const char *build, const char *smallFix = kAbsent) {
     std::string text = "majorversion=\"7\"\n";
     if (build) text += std::string("buildnumber=\"") + build + "\"\n";
     if (smallFix) text += std::string("smallfixnumber=\"") + smallFix + "\"\n";
-    WriteFile(CCC_SYS_VERSION, text);
+    WriteFile("/etc.defaults/VERSION", text);
 }
 
 // Each tool stand-in appends "<name> <args>" to /tmp/ran and exits with the
@@ -51,10 +51,10 @@ std::string ToolScript(const std::string &name) {
 
 void Tools(Root &root) {
     root.Directory("/etc.defaults");
-    root.StandInScript(CCC_TOOL, ToolScript("tool"));
-    root.StandInScript(CCC_GUEST_TOOL, ToolScript("guest"));
-    root.StandInScript(CCC_PREPARER_SYSTEM, ToolScript("sysprep"));
-    root.StandInScript(CCC_PREPARER_PKG, ToolScript("pkgprep"));
+    root.StandInScript("/var/packages/Virtualization/target/bin/brenccctool", ToolScript("tool"));
+    root.StandInScript("/var/packages/Virtualization/target/bin/brencccguest", ToolScript("guest"));
+    root.StandInScript("/usr/bren/bin/brencccupgradeprepare", ToolScript("sysprep"));
+    root.StandInScript("/var/packages/Virtualization/target/bin/brencccupgradeprepare", ToolScript("pkgprep"));
     root.Directory("/usr/bren/etc/ccc");
 }
 
@@ -96,16 +96,16 @@ void Apply(const State &s) {
     ClearRuns();
     Installed(s.build, "0");
     if (s.upgrading) {
-        WriteFile(CCC_INCOMPATIBLE_UPGRADING, "");
+        WriteFile("/usr/bren/etc/ccc/incompatible.upgrading", "");
     } else {
-        Remove(CCC_INCOMPATIBLE_UPGRADING);
+        Remove("/usr/bren/etc/ccc/incompatible.upgrading");
     }
     if (s.force) {
-        WriteFile(CCC_FORCE_INCOMPATIBLE, "");
+        WriteFile("/tmp/.ccc.force.incompatible.upgrade", "");
     } else {
-        Remove(CCC_FORCE_INCOMPATIBLE);
+        Remove("/tmp/.ccc.force.incompatible.upgrade");
     }
-    ToolPresent(CCC_TOOL, s.tool);
+    ToolPresent("/var/packages/Virtualization/target/bin/brenccctool", s.tool);
     ExitCode("tool", "--cluster-size", s.clusterSize);
     ExitCode("tool", "--is-all-vm-stop-in-cluster", s.allStopped);
 }
@@ -150,16 +150,16 @@ SANDBOX_TEST(
     for (const auto &c : cases) {
         Installed(c.build, c.smallFix);
         if (c.override) {
-            WriteFile(CCC_RECORD_OVERRIDE, c.override);
+            WriteFile("/tmp/ccc.compatibility.record.overwrite.qc", c.override);
         } else {
-            Remove(CCC_RECORD_OVERRIDE);
+            Remove("/tmp/ccc.compatibility.record.overwrite.qc");
         }
         EXPECT_EQ(CCCCheckCompatibleVersion(), c.result)
             << "build " << (c.build ? c.build : "(none)") << " override " << (c.override ? c.override : "(none)");
     }
     // Only a regular file overrides.
-    Remove(CCC_RECORD_OVERRIDE);
-    ASSERT_EQ(::mkdir(CCC_RECORD_OVERRIDE, 0755), 0);
+    Remove("/tmp/ccc.compatibility.record.overwrite.qc");
+    ASSERT_EQ(::mkdir("/tmp/ccc.compatibility.record.overwrite.qc", 0755), 0);
     Installed("24000", "0");
     EXPECT_EQ(CCCCheckCompatibleVersion(), 0);
 
@@ -277,35 +277,36 @@ SANDBOX_TEST(CccPrepare, PreparerSearchOrderAndGuests, Tools, [](const RunResult
     int row = 0;
     for (const auto &c : cases) {
         Apply(c.state);
-        ToolPresent(CCC_PREPARER_SYSTEM, c.sysPrep);
-        ToolPresent(CCC_PREPARER_PKG, c.pkgPrep);
+        ToolPresent("/usr/bren/bin/brencccupgradeprepare", c.sysPrep);
+        ToolPresent("/var/packages/Virtualization/target/bin/brencccupgradeprepare", c.pkgPrep);
         EXPECT_EQ(CCCUpgradePrepare(), c.result) << "row " << row;
         EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
         ++row;
     }
     // The preparer's own answer is passed on.
     Apply({.clusterSize = 255});
-    ToolPresent(CCC_PREPARER_SYSTEM, true);
+    ToolPresent("/usr/bren/bin/brencccupgradeprepare", true);
     ExitCode("sysprep", "", 3);
     EXPECT_EQ(CCCUpgradePrepare(), 3);
     EXPECT_EQ(ReadAll("/tmp/ran"), "tool --cluster-size\nsysprep \n");
 
     // A guest tool that is missing does not change the answer.
     Apply({.build = "23527"});
-    ToolPresent(CCC_GUEST_TOOL, false);
+    ToolPresent("/var/packages/Virtualization/target/bin/brencccguest", false);
     EXPECT_EQ(CCCUpgradePrepare(), 0);
     EXPECT_EQ(ReadAll("/tmp/ran"), "");
 }
 
 SANDBOX_TEST(CccRollback, OnlyTheStartCounts, Tools, [](const RunResult &r, Root &) {
     EXPECT_TRUE(r.HasLog("CCC upgrade prepare rollback result[0]")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Failed to exec " CCC_TOOL ", file not exist")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Failed to exec /var/packages/Virtualization/target/bin/brenccctool, file not exist"))
+        << r.Describe();
 }) {
     ClearRuns();
     ExitCode("tool", "--vks-upgrade-prepare-rollback", 5);
     EXPECT_EQ(CCCUpgradePrepareRollback(), 0);
     EXPECT_EQ(ReadAll("/tmp/ran"), "tool --vks-upgrade-prepare-rollback\n");
-    ToolPresent(CCC_TOOL, false);
+    ToolPresent("/var/packages/Virtualization/target/bin/brenccctool", false);
     EXPECT_EQ(CCCUpgradePrepareRollback(), -1);
 }
 
@@ -315,8 +316,8 @@ SANDBOX_TEST(
     CccState, ReadWithRootsRights,
     [](Root &root) {
         root.Directory("/usr/bren/etc/ccc", 0700);
-        root.File(CCC_INFO_CONF, "runccc=\"yes\"\n", 0600);
-        root.File(CCC_INCOMPATIBLE_UPGRADING, "", 0600);
+        root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n", 0600);
+        root.File("/usr/bren/etc/ccc/incompatible.upgrading", "", 0600);
     },
     [](const RunResult &r, Root &) {
         EXPECT_EQ(r.LogsMatching("^WARNING: setresuid\\(-1, 0, -1\\)$").size(), 2u) << r.Describe();
@@ -334,11 +335,11 @@ SANDBOX_TEST(
     ASSERT_EQ(setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)), 0);
     ASSERT_EQ(setresgid(static_cast<gid_t>(-1), 0, static_cast<gid_t>(-1)), 0);
 
-    WriteFile(CCC_INFO_CONF, "runccc=\"no\"\n");
+    WriteFile("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"no\"\n");
     EXPECT_EQ(CCCIsRunning(), 0);
-    Remove(CCC_INFO_CONF);
+    Remove("/usr/bren/etc/ccc/cccinfo.conf");
     EXPECT_EQ(CCCIsRunning(), 0);
-    Remove(CCC_INCOMPATIBLE_UPGRADING);
-    ASSERT_EQ(::mkdir(CCC_INCOMPATIBLE_UPGRADING, 0700), 0);
+    Remove("/usr/bren/etc/ccc/incompatible.upgrading");
+    ASSERT_EQ(::mkdir("/usr/bren/etc/ccc/incompatible.upgrading", 0700), 0);
     EXPECT_EQ(CCCIsIncompatibleUpgrading(), 0) << "only a regular file counts";
 }

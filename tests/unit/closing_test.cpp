@@ -172,8 +172,10 @@ SANDBOX_TEST(
     MigrationPatchMake();
     ASSERT_EQ(MigrationBackup(kPatch), 0);
     EXPECT_FALSE(Mounted("/tmpRoot"));
+    // The planted link was taken away and a list of our own made.
     struct stat st;
-    ASSERT_EQ(::stat(MIGRATION_RECOVER_LIST, &st), 0);
+    ASSERT_EQ(::lstat("/tmp/checksum.bren.recover", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     Inspect([] {
         EXPECT_EQ(ReadAll(std::string(kDest) + "/zImage"), "kernel image bytes");

@@ -67,7 +67,7 @@ const char kDefault[] = R"(<?xml version="1.0"?>
 TEST(DiskParseEnum, RulesAndTheirFieldsInDocumentOrder) {
     const std::string file = Fixture("default.xml", kDefault);
     Db d;
-    ASSERT_EQ(BRENDiskParseEnum(file.c_str(), &d.db, BREN_DISK_ACTION_DEFAULT_XPATH, 0), 0);
+    ASSERT_EQ(BRENDiskParseEnum(file.c_str(), &d.db, "/disk_control/disk", 0), 0);
     ASSERT_EQ(d.db.count, 3);
     const DISK_ACTION_RULE &a = d.db.pRules[0];
     EXPECT_STREQ(a.szModel, "ALL");
@@ -91,7 +91,7 @@ TEST(DiskParseEnum, RulesAndTheirFieldsInDocumentOrder) {
     // A second file's rules follow the first's.
     const std::string custom = Fixture("custom.xml", R"(<disk_control_custom>
       <disk model="ST">trim_off</disk></disk_control_custom>)");
-    ASSERT_EQ(BRENDiskParseEnum(custom.c_str(), &d.db, BREN_DISK_ACTION_CUSTOM_XPATH, 1), 0);
+    ASSERT_EQ(BRENDiskParseEnum(custom.c_str(), &d.db, "/disk_control_custom/disk", 1), 0);
     ASSERT_EQ(d.db.count, 4);
     EXPECT_EQ(d.db.pRules[3].action, 16);
     EXPECT_STREQ(d.db.pRules[0].szAction, "SCT_OFF");
@@ -104,19 +104,19 @@ TEST(DiskParseEnum, BrokenMissingOrEmptyFiles) {
     const std::string missing = std::string(BREN_TEST_BINARY_DIR) + "/diskaction_none.xml";
     for (const std::string &f : {broken, empty, binary, missing, std::string(BREN_TEST_BINARY_DIR)}) {
         Db d;
-        EXPECT_EQ(BRENDiskParseEnum(f.c_str(), &d.db, BREN_DISK_ACTION_DEFAULT_XPATH, 0), -1) << f;
+        EXPECT_EQ(BRENDiskParseEnum(f.c_str(), &d.db, "/disk_control/disk", 0), -1) << f;
         EXPECT_EQ(d.db.pRules, nullptr) << f;
-        EXPECT_EQ(BRENDiskParseEnum(f.c_str(), &d.db, BREN_DISK_ACTION_DEFAULT_XPATH, 1), 0) << f;
+        EXPECT_EQ(BRENDiskParseEnum(f.c_str(), &d.db, "/disk_control/disk", 1), 0) << f;
         EXPECT_EQ(d.db.count, 0) << f;
     }
     // A failing file after a good one releases the rules already stored.
     const std::string good = Fixture("good.xml", kDefault);
     Db d;
-    ASSERT_EQ(BRENDiskParseEnum(good.c_str(), &d.db, BREN_DISK_ACTION_DEFAULT_XPATH, 0), 0);
+    ASSERT_EQ(BRENDiskParseEnum(good.c_str(), &d.db, "/disk_control/disk", 0), 0);
     ASSERT_EQ(BRENDiskParseEnum(good.c_str(), &d.db, "/nothing/here", 0), -1);
     EXPECT_EQ(d.db.pRules, nullptr);
     EXPECT_EQ(BRENDiskParseEnum(good.c_str(), &d.db, "][bad xpath", 0), -1);
-    EXPECT_EQ(BRENDiskParseEnum(nullptr, &d.db, BREN_DISK_ACTION_DEFAULT_XPATH, 0), -1);
+    EXPECT_EQ(BRENDiskParseEnum(nullptr, &d.db, "/disk_control/disk", 0), -1);
     EXPECT_EQ(BRENDiskParseEnumFree(nullptr), -1);
 }
 
@@ -299,7 +299,7 @@ SANDBOX_TEST(DiskActionLoad, DefaultThenCustomOfTheLowerCaseModel, [](Root &root
 })
 {
     Db d;
-    ASSERT_EQ(bren::diskaction::DbLoad(BREN_DISK_ACTION_DIR, &d.db), 0);
+    ASSERT_EQ(bren::diskaction::DbLoad("/var/lib/diskaction/", &d.db), 0);
     ASSERT_EQ(d.db.count, 4);
     EXPECT_STREQ(d.db.pRules[3].szExtraInfo, "custom");
     char name[64];
@@ -312,7 +312,7 @@ SANDBOX_TEST(DiskActionLoad, MissingCustomLeavesTheDefaults, [](Root &root) {
 })
 {
     Db d;
-    ASSERT_EQ(bren::diskaction::DbLoad(BREN_DISK_ACTION_DIR, &d.db), 0);
+    ASSERT_EQ(bren::diskaction::DbLoad("/var/lib/diskaction/", &d.db), 0);
     EXPECT_EQ(d.db.count, 3);
     char name[64];
     EXPECT_EQ(BRENDiskDbModelReplaceName("%s", name, sizeof name), -1);
@@ -327,7 +327,7 @@ SANDBOX_TEST(DiskActionLoad, BrokenFilesFailWithTheRuleCode, [](Root &root) {
 })
 {
     Db d;
-    EXPECT_EQ(bren::diskaction::DbLoad(BREN_DISK_ACTION_DIR, &d.db), -1);
+    EXPECT_EQ(bren::diskaction::DbLoad("/var/lib/diskaction/", &d.db), -1);
     EXPECT_EQ(BLIBCErrGet(), 0x2B00);
     // An unparsable custom file counts as absent.
     Db other;
@@ -359,12 +359,12 @@ void NvmeMachine(Root &root) {
 / { nvme_slot@1 { pcie_root = "0000:00:1d.0"; port_type = "internal"; }; };
 )"));
     hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.0/0000:06:00.0\"\n");
-    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    std::string page(4096, '\0');
     page.replace(4, 20, "S4EVNX0N123456      ");
     page.replace(24, 40, "KNV3400-800G                            ");
     page.replace(64, 8, "F2A1    ");
     root.File("/fixtures/id.bin", page);
-    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+    root.StandInScript("/usr/sbin/nvme", "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
     root.File("/var/lib/diskaction/diskaction.xml", R"(<disk_control>
   <disk model="ALL">SCT_OFF</disk>
   <disk model="^KNV3400" firmware="f2a" extra_info="fw">TRIM_OFF</disk>

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -70,11 +71,16 @@ TEST(DiskChecks, PartitionNumberRead) {
     char buf[4];
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(BRENDiskPartitionNumGet(nullptr, buf, sizeof buf), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
-TEST(DiskChecks, HostIsLittleEndian) {
-    EXPECT_EQ(BRENHostIsBigEndian(), 0);
+// The answer is the order this host stores a word in, whichever it is.
+TEST(DiskChecks, HostByteOrderIsTheOneObserved) {
+    const uint32_t word = 0x01020304;
+    unsigned char first;
+    std::memcpy(&first, &word, 1);
+    ASSERT_TRUE(first == 0x01 || first == 0x04);
+    EXPECT_EQ(BRENHostIsBigEndian(), first == 0x01 ? 1 : 0);
 }
 
 SANDBOX_TEST(DiskChecks, ModelIsTrimmedAndVendorFollowsTheModel, [](Root &root) {
@@ -117,7 +123,7 @@ SANDBOX_TEST(DiskChecks, ModelIsTrimmedAndVendorFollowsTheModel, [](Root &root) 
     }
     char vendor[64];
     EXPECT_EQ(BRENDiskVendorGet("/dev/sata9", vendor, sizeof vendor), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_NOT_EXIST);
+    EXPECT_EQ(BLIBCErrGet(), 0x0700);
     EXPECT_EQ(BRENDiskVendorGet(nullptr, vendor, sizeof vendor), -1);
 }
 
@@ -153,13 +159,13 @@ SANDBOX_TEST(DiskChecks, AttributeCacheReaders, [](Root &root) {
     ASSERT_EQ(BRENDiskCacheLongLongGet("/dev/sata1", "size", &big), 0);
     EXPECT_EQ(big, 4000787030016LL);
     EXPECT_EQ(BRENDiskCacheIntGet("/dev/sata1", "bad", &value), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_READ);
+    EXPECT_EQ(BLIBCErrGet(), 0x0A00);
     EXPECT_EQ(BRENDiskCacheIntGet("/dev/sata1", "missing", &value), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_NOT_EXIST);
+    EXPECT_EQ(BLIBCErrGet(), 0x0700);
     EXPECT_EQ(BRENDiskCacheIntGet("/dev/sata1", "dir", &value), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_NOT_EXIST);
+    EXPECT_EQ(BLIBCErrGet(), 0x0700);
     EXPECT_EQ(BRENDiskCacheIntGet("/dev/sata1", nullptr, &value), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     ASSERT_EQ(BRENDiskCacheStringGet("/dev/sata1", "model", buf, 4), 0);
     EXPECT_STREQ(buf, "WD4");
 
@@ -169,9 +175,9 @@ SANDBOX_TEST(DiskChecks, AttributeCacheReaders, [](Root &root) {
 
     EXPECT_EQ(BRENDiskSctCmdSupport("/dev/sata1"), 1);
     EXPECT_EQ(BRENDiskSctCmdSupport("/dev/sata2"), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_READ);
+    EXPECT_EQ(BLIBCErrGet(), 0x0A00);
     EXPECT_EQ(BRENDiskSctCmdSupport("/dev/sata3"), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_OPEN);
+    EXPECT_EQ(BLIBCErrGet(), 0x0900);
 }
 
 SANDBOX_TEST(DiskChecks, RotationAndProtocol, [](Root &root) {
@@ -216,10 +222,10 @@ SANDBOX_TEST(DiskChecks, SecureEraseMarkerPlantedInTmp, [](Root &) {})
 {
     std::ofstream("/tmp/elsewhere") << "/dev/sata1=\"" << getpid() << "\"\n";
     ::alarm(20);
-    ASSERT_EQ(mkfifo(BREN_DISK_ERASING_PID_FILE, 0666), 0);
+    ASSERT_EQ(mkfifo("/tmp/diskerasingpid", 0666), 0);
     EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata1"), 0);
-    ASSERT_EQ(unlink(BREN_DISK_ERASING_PID_FILE), 0);
-    ASSERT_EQ(symlink("/tmp/elsewhere", BREN_DISK_ERASING_PID_FILE), 0);
+    ASSERT_EQ(unlink("/tmp/diskerasingpid"), 0);
+    ASSERT_EQ(symlink("/tmp/elsewhere", "/tmp/diskerasingpid"), 0);
     EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata1"), 0);
     ::alarm(0);
 }
@@ -246,7 +252,7 @@ SANDBOX_TEST(DiskChecks, SctTemperatureFromTheStatusDump, [](Root &root) {
         root.File(std::string("/run/brenstorage/disks/") + sz + "/sct_cmd_support", "1\n");
     root.File("/run/brenstorage/disks/sata3/sct_cmd_support", "0\n");
     // Offset 0xc0 line: its ninth byte is offset 200 of the SCT status.
-    root.StandInScript(BREN_SG_RAW,
+    root.StandInScript("/usr/bren/bin/sg_raw",
                        "case \"$3\" in /dev/sata1) t=2a;; /dev/sata4) t=ffffffd6;; /dev/sata5) t=-2a;;\n"
                        "  /dev/sata6) t=999999999999;; /dev/sata7) t=10000002a;; *) t=65;; esac\n"
                        "[ \"$1 $2 $4 ${12} ${18} ${19}\" = \"-r 512 85 e0 2f 00\" ] || exit 1\n"
@@ -279,7 +285,7 @@ namespace {
 
 void AdapterCardFixture(Root &root) {
     root.File("/proc/sys/kernel/bren_hw_version", "RS4021xs+\n");
-    root.File(BREN_ADAPTER_CARDS_DEFAULTS,
+    root.File("/usr/bren/etc.defaults/adapter_cards.conf",
               "[M2D20_sup_nvme]\nRS4021xs+=yes\nDS1621+=yes\n"
               "[M2D20_sup_sata]\nDS1621+=yes\n"
               "[E10M20-T1_sup_nvme]\nRS4021xs+=YES\n");
@@ -294,11 +300,11 @@ SANDBOX_TEST(DiskChecks, AdapterCardSupportOfThisMachine, AdapterCardFixture)
     EXPECT_EQ(BRENExternalAdapterCardConf("E10M20-T1", "sup_nvme"), 1);
     EXPECT_EQ(BRENExternalAdapterCardConf("E10M20-T1", "sup_sata"), -1);
     EXPECT_EQ(BRENExternalAdapterCardConf(nullptr, "sup_sata"), -1);
-    std::ifstream in(BREN_ADAPTER_CARDS_RUN);
+    std::ifstream in("/run/adapter_cards.conf");
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("M2D20_sup_sata=no\n"), std::string::npos) << all;
     // Built once a boot: a later change of the defaults is not seen.
-    std::ofstream(BREN_ADAPTER_CARDS_DEFAULTS) << "[M2D20_sup_sata]\nRS4021xs+=yes\n";
+    std::ofstream("/usr/bren/etc.defaults/adapter_cards.conf") << "[M2D20_sup_sata]\nRS4021xs+=yes\n";
     EXPECT_EQ(BRENExternalAdapterCardConf("M2D20", "sup_sata"), 0);
 }
 
@@ -307,7 +313,7 @@ SANDBOX_TEST(DiskChecks, AdapterCardSupportWithoutDefaults, [](Root &root) {
 })
 {
     EXPECT_EQ(BRENExternalAdapterCardConf("M2D20", "sup_nvme"), -1);
-    EXPECT_NE(access(BREN_ADAPTER_CARDS_RUN, F_OK), 0);
+    EXPECT_NE(access("/run/adapter_cards.conf", F_OK), 0);
 }
 
 // dm-0 stands on sdb and sdc; sdb is offline, sdc runs.
@@ -334,7 +340,7 @@ SANDBOX_TEST(DiskChecks, RunningWhenAnyPhysicalMemberRuns, [](Root &root) {
     EXPECT_EQ(BRENDiskIsRunning(nullptr), 0);
 }
 
-SANDBOX_TEST(DiskChecks, BiosDeviceOpensReadWrite, [](Root &root) { root.File(BREN_BIOS_DEVICE, ""); })
+SANDBOX_TEST(DiskChecks, BiosDeviceOpensReadWrite, [](Root &root) { root.File("/dev/brenbios", ""); })
 {
     const int fd = BRENBiosOpen();
     ASSERT_GE(fd, 0);

@@ -364,12 +364,12 @@ void NvmeMachine(Root &root, const char *db) {
 / { nvme_slot@1 { pcie_root = "0000:00:1d.0"; port_type = "internal"; }; };
 )"));
     hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.0/0000:06:00.0\"\n");
-    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    std::string page(4096, '\0');
     page.replace(4, 20, "S4EVNX0N123456      ");
     page.replace(24, 40, "KNV3400-800G                            ");
     page.replace(64, 8, "F2       ");
     root.File("/fixtures/id.bin", page);
-    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+    root.StandInScript("/usr/sbin/nvme", "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
     if (db) root.File("/var/lib/disk-compatibility/ks920+_host_v7.db", db);
 }
 

@@ -79,7 +79,7 @@ void Machine(Root &root, const char *szCardNvme) {
     const std::string dir = kCardSwitch + "/c1/c2/c3/c4/nvme1n1";
     root.File(dir + "/device/bren_block_info", "pciepath=\"0000:00:01.0/0000:02:00.0/0000:03:00.0\"\n");
     root.Symlink("/sys/block/nvme1n1", dir);
-    root.File(BREN_ADAPTER_CARDS_RUN, std::string("KVC-210_sup_nvme=") + szCardNvme + "\nKVC-210_sup_sata=no\n");
+    root.File("/run/adapter_cards.conf", std::string("KVC-210_sup_nvme=") + szCardNvme + "\nKVC-210_sup_sata=no\n");
 }
 
 void MachineCardBlocked(Root &root) {
@@ -352,12 +352,12 @@ void MachineWithTemperatures(Root &root) {
     }
     root.File("/sys/block/sata2/device/state", "offline\n");
     root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
-    root.StandInScript(BREN_SG_RAW, "echo ' c0     00 00 00 00 00 00 00 00  2a 00 00 00 00 00 00 00'\n");
-    std::string log(BREN_NVME_SMART_LOG_SIZE, '\0');
+    root.StandInScript("/usr/bren/bin/sg_raw", "echo ' c0     00 00 00 00 00 00 00 00  2a 00 00 00 00 00 00 00'\n");
+    std::string log(512, '\0');
     log[1] = 0x3E;
     log[2] = 0x01;
     root.File("/fixtures/smart.bin", log);
-    root.StandInScript(BREN_NVME_TOOL, "[ \"$1\" = smart-log ] && cat /fixtures/smart.bin\n");
+    root.StandInScript("/usr/sbin/nvme", "[ \"$1\" = smart-log ] && cat /fixtures/smart.bin\n");
 }
 
 std::vector<std::string> ListNames(const BRENDiskInfoList *pList) {
@@ -468,9 +468,9 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
 {
     ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
     struct stat st;
-    ASSERT_EQ(stat(SZF_ENUM_DETAIL_LIST, &st), 0);
-    EXPECT_EQ(st.st_size, 8 * BREN_ENUM_DETAIL_RECORD_SIZE);
-    EXPECT_NE(access(SZF_ENUM_DETAIL_LIST ".tmp", F_OK), 0);
+    ASSERT_EQ(stat("/tmp/enumlist_det", &st), 0);
+    EXPECT_EQ(st.st_size, 8 * 312);
+    EXPECT_NE(access("/tmp/enumlist_det.tmp", F_OK), 0);
     // The disks disappear from sysfs: only the cache still knows them.
     system("rm -rf /sys/block/sata*");
     std::ofstream("/tmp/diskerasingpid") << "/dev/sata3=\"" << getpid() << "\"\n";
@@ -502,14 +502,14 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
     EXPECT_EQ(Enumerate(BREN_CONTAINER_USB, &pList, true), 0);
 
     // A torn last record is not read.
-    truncate(SZF_ENUM_DETAIL_LIST, 3 * BREN_ENUM_DETAIL_RECORD_SIZE - 5);
+    truncate("/tmp/enumlist_det", 3 * 312 - 5);
     pList = nullptr;
     ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 2);
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1"}));
     BRENDiskInfoListFree(pList);
 
     // Shorter than one record: fresh.
-    truncate(SZF_ENUM_DETAIL_LIST, BREN_ENUM_DETAIL_RECORD_SIZE - 1);
+    truncate("/tmp/enumlist_det", 312 - 1);
     pList = nullptr;
     EXPECT_EQ(Enumerate(BREN_CONTAINER_SYSTEM, &pList, true), 0);
     EXPECT_EQ(BRENDiskInfoEnum(nullptr, nullptr), -1);
@@ -518,13 +518,13 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
 SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
 {
     std::ofstream("/tmp/victim") << "keep\n";
-    ASSERT_EQ(symlink("/tmp/victim", SZF_ENUM_DETAIL_LIST ".tmp"), 0);
+    ASSERT_EQ(symlink("/tmp/victim", "/tmp/enumlist_det.tmp"), 0);
     ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
     std::ifstream in("/tmp/victim");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "keep\n");
     struct stat st;
-    ASSERT_EQ(lstat(SZF_ENUM_DETAIL_LIST, &st), 0);
+    ASSERT_EQ(lstat("/tmp/enumlist_det", &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
@@ -556,8 +556,8 @@ SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, Mac
     } kOwners[] = {{0, 0644, 6}, {0, 0600, 6}, {1000, 0644, 2}, {0, 0664, 2}, {0, 0646, 2}};
     for (const auto &c : kOwners) {
         SCOPED_TRACE(testing::Message() << c.uid << " " << std::oct << c.mode);
-        ASSERT_EQ(chown(SZF_ENUM_DETAIL_LIST, c.uid, 100), 0);
-        ASSERT_EQ(chmod(SZF_ENUM_DETAIL_LIST, c.mode), 0);
+        ASSERT_EQ(chown("/tmp/enumlist_det", c.uid, 100), 0);
+        ASSERT_EQ(chmod("/tmp/enumlist_det", c.mode), 0);
         BRENDiskInfoList *pList = nullptr;
         EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), c.count);
         BRENDiskInfoListFree(pList);
@@ -575,13 +575,13 @@ SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, Mac
         info.loc.container = BREN_CONTAINER_CHASSIS;
         std::snprintf(info.szName, sizeof info.szName, "%s", r.name);
         std::snprintf(info.szPath, sizeof info.szPath, "%s", r.path);
-        unsigned char record[BREN_ENUM_DETAIL_RECORD_SIZE];
+        unsigned char record[312];
         bren::disk::EnumRecordEncode(info, record);
         file.append(reinterpret_cast<const char *>(record), sizeof record);
     }
-    std::ofstream(SZF_ENUM_DETAIL_LIST, std::ios::binary | std::ios::trunc) << file;
-    ASSERT_EQ(chmod(SZF_ENUM_DETAIL_LIST, 0644), 0);
-    ASSERT_EQ(chown(SZF_ENUM_DETAIL_LIST, 0, 0), 0);
+    std::ofstream("/tmp/enumlist_det", std::ios::binary | std::ios::trunc) << file;
+    ASSERT_EQ(chmod("/tmp/enumlist_det", 0644), 0);
+    ASSERT_EQ(chown("/tmp/enumlist_det", 0, 0), 0);
     BRENDiskInfoList *pList = nullptr;
     ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 1);
     EXPECT_EQ(ListNames(pList), (Names_t{"sata1"}));

@@ -20,14 +20,14 @@ using namespace bren::sandbox;
 namespace {
 
 std::string IdentifyPage(const std::string &serial) {
-    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    std::string page(4096, '\0');
     page.replace(4, serial.size(), serial);
     page.replace(64, 8, "1.0     ");
     return page;
 }
 
 std::string SmartLog(uint16_t kelvin) {
-    std::string log(BREN_NVME_SMART_LOG_SIZE, '\0');
+    std::string log(512, '\0');
     log[1] = static_cast<char>(kelvin & 0xff);
     log[2] = static_cast<char>(kelvin >> 8);
     return log;
@@ -39,10 +39,10 @@ void NvmeDrives(Root &root, const char *szConf) {
     root.File("/fixtures/id0.bin", IdentifyPage("S4EVNX0N1234567890AB"));
     root.File("/fixtures/id1.bin", IdentifyPage("S4EVNX0N0000000000ZZ"));
     root.File("/fixtures/smart.bin", SmartLog(318));
-    root.StandInScript(BREN_NVME_TOOL,
+    root.StandInScript("/usr/sbin/nvme",
                        "n=${3#/dev/nvme}; n=${n%n1}\n"
                        "case \"$1\" in --id-ctrl) cat /fixtures/id$n.bin;; smart-log) cat /fixtures/smart.bin;; esac\n");
-    root.File(BREN_DISK_STATUS_DEBUG_FILE,
+    root.File("/tmp/.disk_status_debug",
               "[S4EVNX0N1234567890AB]\ntemp=250\nsmart_test=none\nadv_code=abc\nunc=12\nlife=x\n"
               "crit=99999999999\n[other]\nsmart_test=done\n");
 }
@@ -86,7 +86,7 @@ SANDBOX_TEST(DiskTemperature, OverridesBySerialNumber, DebugPlatform)
 
 SANDBOX_TEST(DiskTemperature, UnknownSmartTestResultStoresZero, [](Root &root) {
     DebugPlatform(root);
-    root.File(BREN_DISK_STATUS_DEBUG_FILE, "[S4EVNX0N1234567890AB]\nsmart_test=done\n");
+    root.File("/tmp/.disk_status_debug", "[S4EVNX0N1234567890AB]\nsmart_test=done\n");
 })
 {
     int32_t value = -7;
@@ -114,7 +114,7 @@ SANDBOX_TEST(DiskTemperature, SmartInfoOverrideBecomesAttributeList, DebugPlatfo
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.value);
-        std::ofstream(BREN_DISK_STATUS_DEBUG_FILE) << "[S4EVNX0N1234567890AB]\nsmart_info=" << c.value << "\n";
+        std::ofstream("/tmp/.disk_status_debug") << "[S4EVNX0N1234567890AB]\nsmart_info=" << c.value << "\n";
         // Not null, so an empty list must be stored, not left as it was.
         BRENSmartAttrList *pList = reinterpret_cast<BRENSmartAttrList *>(&pList);
         ASSERT_EQ(BRENDiskStatusDebugSmartInfoGet("/dev/nvme0n1", &pList), 1);
@@ -149,14 +149,14 @@ SANDBOX_TEST(DiskTemperature, FirstSourceWinsAndHotReadingsAreZero, DebugPlatfor
 // are refused like a file that cannot be opened.
 SANDBOX_TEST(DiskTemperature, OverrideFilePlantedInTmp, DebugPlatform)
 {
-    ASSERT_EQ(rename(BREN_DISK_STATUS_DEBUG_FILE, "/tmp/elsewhere"), 0);
+    ASSERT_EQ(rename("/tmp/.disk_status_debug", "/tmp/elsewhere"), 0);
     ::alarm(20);
-    ASSERT_EQ(mkfifo(BREN_DISK_STATUS_DEBUG_FILE, 0666), 0);
+    ASSERT_EQ(mkfifo("/tmp/.disk_status_debug", 0666), 0);
     int32_t value = -7;
     EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), -1);
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 45);
-    ASSERT_EQ(unlink(BREN_DISK_STATUS_DEBUG_FILE), 0);
-    ASSERT_EQ(symlink("/tmp/elsewhere", BREN_DISK_STATUS_DEBUG_FILE), 0);
+    ASSERT_EQ(unlink("/tmp/.disk_status_debug"), 0);
+    ASSERT_EQ(symlink("/tmp/elsewhere", "/tmp/.disk_status_debug"), 0);
     EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), -1);
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 45);
     EXPECT_EQ(value, -7);
@@ -176,7 +176,7 @@ SANDBOX_TEST(DiskTemperature, SctComesBeforeTheProtocolAndASleepingDiskIsLeftAlo
     root.File("/sys/block/sata2/device/state", "offline\n");
     root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
     root.File("/run/brenstorage/disks/sata2/sct_cmd_support", "1\n");
-    root.StandInScript(BREN_SG_RAW, "echo ' c0     00 00 00 00 00 00 00 00  25 00 00 00 00 00 00 00'\n");
+    root.StandInScript("/usr/bren/bin/sg_raw", "echo ' c0     00 00 00 00 00 00 00 00  25 00 00 00 00 00 00 00'\n");
 })
 {
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), 37);
@@ -201,7 +201,7 @@ void MaskSerialDisks(Root &root) {
         root.File(std::string("/sys/block/") + sz + "/queue/rotational", "1\n");
     }
     root.File("/sys/block/sata3/queue/rotational", "0\n");
-    root.StandInScript(BREN_STORAGE_TOOL,
+    root.StandInScript("/usr/bren/sbin/brenstorage",
                        "[ \"$1 $3\" = \"--reset-disk-attr serial-mask\" ] || exit 1\n"
                        "[ \"$2\" = sata2 ] && echo 1 > /run/brenstorage/disks/$2/mask_serial\nexit 0\n");
 }
@@ -226,7 +226,7 @@ SANDBOX_TEST(DiskTemperature, SerialMaskIsRepairedForTheMakersRotationalDrives, 
 
 SANDBOX_TEST(DiskTemperature, SctProbeReadsIdentifyWord206, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "support_sct_cmd=\"yes\"\nsupportsas=\"no\"\n");
-    root.StandInScript(BREN_SG_SAT_IDENTIFY,
+    root.StandInScript("/usr/bren/bin/sg_sat_identify",
                        "case \"$1\" in /dev/sata1) w=003d;; *) w=003c;; esac\n"
                        "echo ' c8     0000 0000 0000 0000 0000 0000 ffff 0000'\n"
                        "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
@@ -241,8 +241,9 @@ SANDBOX_TEST(DiskTemperature, SctProbeReadsIdentifyWord206, [](Root &root) {
 
 SANDBOX_TEST(DiskTemperature, SctProbeNeedsThePlatformKey, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "support_sct_cmd=\"no\"\n");
-    root.StandInScript(BREN_SG_SAT_IDENTIFY, "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
-                                             "echo ' c8     0000 0000 0000 0000 0000 0000 0001 0000'\n");
+    root.StandInScript("/usr/bren/bin/sg_sat_identify",
+                       "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
+                       "echo ' c8     0000 0000 0000 0000 0000 0000 0001 0000'\n");
 })
 {
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata1"), 0);

@@ -139,7 +139,7 @@ SANDBOX_TEST(DriveAttributeGet, ModelFromTheCacheEntryFromTheDatabase, [](Root &
     EXPECT_EQ(pAttr->isBundle, 1);
     EXPECT_EQ(pAttr->cSmartAttrs, 2);
     BRENDriveAttributeFree(pAttr);
-    EXPECT_EQ(access(BREN_DRIVE_ATTR_DB_COPY, F_OK), 0);
+    EXPECT_EQ(access("/tmp/drive_attribute.db", F_OK), 0);
     EXPECT_EQ(BRENDriveAttributeGet("/dev/sata2", &pAttr), -1);
     EXPECT_EQ(BRENDriveAttributeGet(nullptr, &pAttr), -1);
 }
@@ -157,27 +157,27 @@ TEST(DriveAttributeDb, CopyInTmpTrustedOnlyWhenRootsAndNotWritableByOthers) {
         ::umask(077);
         for (const auto &c : kCases) {
             SCOPED_TRACE(testing::Message() << c.uid << " " << std::oct << c.mode);
-            std::ofstream(BREN_DRIVE_ATTR_DB_COPY) << R"({"BRN-SSD-400": {"is_bundle": 0, "bundle_reserve_1": 0,
+            std::ofstream("/tmp/drive_attribute.db") << R"({"BRN-SSD-400": {"is_bundle": 0, "bundle_reserve_1": 0,
                 "bad_block_cnt_thr": 0, "bundle_smart_attrs": [], "avg_erase_count": 0, "power_on_hour": 0,
                 "later_bad_block_count": 0}})";
-            ASSERT_EQ(chown(BREN_DRIVE_ATTR_DB_COPY, c.uid, 100), 0);
-            ASSERT_EQ(chmod(BREN_DRIVE_ATTR_DB_COPY, c.mode), 0);
+            ASSERT_EQ(chown("/tmp/drive_attribute.db", c.uid, 100), 0);
+            ASSERT_EQ(chmod("/tmp/drive_attribute.db", c.mode), 0);
             BRENDriveAttribute *pAttr = nullptr;
             ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
             EXPECT_EQ(pAttr->isBundle, c.trusted ? 0 : 1);
             BRENDriveAttributeFree(pAttr);
             struct stat st;
-            ASSERT_EQ(lstat(BREN_DRIVE_ATTR_DB_COPY, &st), 0);
+            ASSERT_EQ(lstat("/tmp/drive_attribute.db", &st), 0);
             if (c.trusted) continue;
             EXPECT_EQ(st.st_uid, 0u);
             EXPECT_EQ(st.st_mode & 07777, 0644u);
-            EXPECT_NE(Read(BREN_DRIVE_ATTR_DB_COPY).find("43800"), std::string::npos);
+            EXPECT_NE(Read("/tmp/drive_attribute.db").find("43800"), std::string::npos);
         }
         // A copy that cannot be replaced: the entry still comes from the
         // database, and no temporary file stays behind.
-        ASSERT_EQ(unlink(BREN_DRIVE_ATTR_DB_COPY), 0);
-        ASSERT_EQ(mkdir(BREN_DRIVE_ATTR_DB_COPY, 0755), 0);
-        ASSERT_EQ(mkdir(BREN_DRIVE_ATTR_DB_COPY "/in-the-way", 0755), 0);
+        ASSERT_EQ(unlink("/tmp/drive_attribute.db"), 0);
+        ASSERT_EQ(mkdir("/tmp/drive_attribute.db", 0755), 0);
+        ASSERT_EQ(mkdir("/tmp/drive_attribute.db/in-the-way", 0755), 0);
         BRENDriveAttribute *pAttr = nullptr;
         ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
         EXPECT_EQ(pAttr->isBundle, 1);

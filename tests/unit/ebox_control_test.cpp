@@ -145,7 +145,7 @@ SANDBOX_TEST(EBoxControl, NineSevenOhFiveReadModifyWrite, Hosts) {
 
     c.writes.clear();
     EXPECT_EQ(BRENEBox9705LedDiskStatusControl(&h, 4, 5), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(BRENEBox9705LedRaidReadyControl(&h, 3), 0);
     EXPECT_EQ(BRENEBox9705FanControl(&h, 0), 0);
     EXPECT_TRUE(c.writes.empty());

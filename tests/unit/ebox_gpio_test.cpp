@@ -96,7 +96,7 @@ SANDBOX_TEST(EBoxGpio, CommandSequencesOfBothFamilies, Hosts) {
     EXPECT_EQ(gChips[7].writes, (Texts{"0x1308", "0x1208", "0x1308"}));
     // A register the chip does not answer is a failed read with 0x2A00.
     ASSERT_EQ(BRENEBoxGpioInfoGet(19, &w, &v, 1), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_CHILD);
+    EXPECT_EQ(BLIBCErrGet(), 0x2A00);
 }
 
 SANDBOX_TEST(EBoxGpio, ThreeXxxStatusQueries, Hosts) {
@@ -175,7 +175,7 @@ SANDBOX_TEST(EBoxGpio, NineSevenOhFiveStatusQueries, Hosts) {
     EXPECT_EQ(BRENEBox9705WhichFanErr(&h, nullptr), 0);
     EXPECT_EQ(BRENEBox9705RedundantPowerStatGet(&h, &mask), 0);
     EXPECT_EQ(BRENEBox9705IsPowerOn(nullptr, nullptr), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
 SANDBOX_TEST(EBoxGpio, ErrorHandlingAnswersFixedValuesWithoutHardware, Hosts) {

@@ -262,7 +262,7 @@ TEST(EBoxUnitOps, DefaultsWithoutChipOrSlot) {
         EXPECT_EQ(BRENEBoxUnitLedDiskStatusAllControl(u, 4), 0);
     }
     EXPECT_EQ(BRENEBoxUnitDeepSleepLedCtl(nullptr, 1), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(BRENEBoxUnitDeepSleepLedCtl(&bare, 1), 1);
     EXPECT_EQ(BRENEBoxUnitRedundantPowerStatGet(&empty, &v), -1);
     EXPECT_EQ(BRENEBoxUnitRedundantPowerStatGet(&bare, &v), 0);

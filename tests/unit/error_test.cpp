@@ -33,7 +33,7 @@ TEST(LastError, ThreadStartsAtZeroAndKeepsFailures) {
         EXPECT_EQ(BLIBCErrGetLine(), 0);
     }).join();
 
-    BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+    BLIBC_SET_ERR(0x0D00);
     const int line = __LINE__ - 1;
     // A call that succeeds leaves the earlier failure in place.
     EXPECT_EQ(BLIBCErrorLogSet("/dev/null", "ok"), 0);

@@ -52,8 +52,8 @@ const char kPair[] =
     "mac1_3=\"00:11:22:33:44:01\"\n";
 
 void Pair(Root &root) {
-    root.File(HA_CONF_MASTER, kPair);
-    root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeB\n");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", kPair);
+    root.File("/tmp/.ha.hostname.original", "nodeB\n");
 }
 
 }  // namespace
@@ -76,12 +76,10 @@ TEST(HaConf, KeyNames) {
             EXPECT_STREQ(key, row.key);
         }
     }
-    EXPECT_EQ(HAConfNodeType(HA_NODE_LOCAL), HA_CONF_LOCAL_HOST);
-    EXPECT_EQ(HAConfNodeType(HA_NODE_REMOTE), HA_CONF_REMOTE_HOST);
-    EXPECT_EQ(HAConfNodeType(HA_NODE_HOST0), HA_CONF_HOST0);
-    EXPECT_EQ(HAConfNodeType(HA_NODE_HOST1), HA_CONF_HOST1);
-    EXPECT_EQ(HAConfNodeType(0), HA_CONF_NONE);
-    EXPECT_EQ(HAConfNodeType(5), HA_CONF_NONE);
+    // Node types 1 to 4 (this server, the other, first and second host)
+    // and their conf types; any other node type has none (49).
+    const int confTypes[][2] = {{1, 43}, {2, 44}, {3, 7}, {4, 8}, {0, 49}, {5, 49}};
+    for (const auto &[node, conf] : confTypes) EXPECT_EQ(HAConfNodeType(node), conf) << node;
     int real = -1;
     EXPECT_TRUE(HAConfMapType(HA_CONF_MAC1, &real));
     EXPECT_EQ(real, HA_CONF_MAC1);
@@ -91,14 +89,14 @@ TEST(HaConf, KeyNames) {
 // The first read of a cached type copies it into /tmp/.ha.conf, and later
 // reads are served from there until a write or a commit.
 SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
-    ASSERT_FALSE(Exists(HA_CONF_CACHE));
+    ASSERT_FALSE(Exists("/tmp/.ha.conf"));
     EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");
-    EXPECT_EQ(ReadAll(HA_CONF_CACHE), "host0=nodeA\n");
+    EXPECT_EQ(ReadAll("/tmp/.ha.conf"), "host0=nodeA\n");
 
     {
         std::string text = kPair;
         text.replace(text.find("nodeA"), 5, "moved");
-        WriteFile(HA_CONF_MASTER, text);
+        WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", text);
     }
     EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");  // still the cached value
 
@@ -113,14 +111,15 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
 
     // The cluster key is read from the master only, never cached.
     EXPECT_EQ(Value(HA_CONF_COROSYNC_KEY), "s3cr3t");
-    EXPECT_EQ(ReadAll(HA_CONF_CACHE).find("corosync_key"), std::string::npos);
+    EXPECT_EQ(ReadAll("/tmp/.ha.conf").find("corosync_key"), std::string::npos);
 
     // A write goes to the master and the cache.
     ASSERT_EQ(HAConfSetValue(HA_CONF_HOST0, 0, "nodeC"), 0);
     EXPECT_EQ(Value(HA_CONF_HOST0), "nodeC");
-    EXPECT_NE(ReadAll(HA_CONF_MASTER).find("host0=\"nodeC\"\n"), std::string::npos);
-    EXPECT_NE(ReadAll(HA_CONF_CACHE).find("host0=\"nodeC\"\n"), std::string::npos);
-    EXPECT_NE(ReadAll(HA_CONF_MASTER).find("# written by the package\n"), std::string::npos);
+    EXPECT_NE(ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf").find("host0=\"nodeC\"\n"), std::string::npos);
+    EXPECT_NE(ReadAll("/tmp/.ha.conf").find("host0=\"nodeC\"\n"), std::string::npos);
+    EXPECT_NE(ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf").find("# written by the package\n"),
+              std::string::npos);
 
     // Staged keys go to the master at once and the cache is dropped.
     SzHash *hash = BLIBCSzHashAlloc(1024);
@@ -132,8 +131,9 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
     EXPECT_EQ(HAConfHashSet(&hash, HA_CONF_HOST1, "nodeD", 0), 0);
     EXPECT_EQ(HAConfHashCommit(hash), 0);
     BLIBCSzHashFree(hash);
-    EXPECT_FALSE(Exists(HA_CONF_CACHE));
-    EXPECT_NE(ReadAll(HA_CONF_MASTER).find("ha_ip2=\"10.1.1.1\"\n"), std::string::npos);
+    EXPECT_FALSE(Exists("/tmp/.ha.conf"));
+    EXPECT_NE(ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf").find("ha_ip2=\"10.1.1.1\"\n"),
+              std::string::npos);
     EXPECT_EQ(Value(HA_CONF_HOST1), "nodeD");
 
     // Cut to the caller's buffer; a value of 1024 bytes or more fails.
@@ -150,7 +150,7 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
     hash = BLIBCSzHashAlloc(1024);
     EXPECT_EQ(HAConfHashSet(&hash, HA_CONF_HA_MODEL, "x\rhost0=evil", 0), -1);
     BLIBCSzHashFree(hash);
-    EXPECT_EQ(ReadAll(HA_CONF_MASTER).find("evil"), std::string::npos);
+    EXPECT_EQ(ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf").find("evil"), std::string::npos);
 
     EXPECT_EQ(Value(HA_CONF_PING_SERV_IP), "<fail>");
     char buf[8];
@@ -159,8 +159,8 @@ SANDBOX_TEST(HaConf, CacheAndVirtualTypes, Pair) {
     EXPECT_EQ(HAConfSetValue(HA_CONF_HOST0, 0, nullptr), -1);
 
     // Without host0 no virtual type resolves.
-    ::unlink(HA_CONF_CACHE);
-    WriteFile(HA_CONF_MASTER, "host1=\"nodeB\"\n");
+    ::unlink("/tmp/.ha.conf");
+    WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host1=\"nodeB\"\n");
     EXPECT_EQ(HAConfGetHostDirection(), -1);
     EXPECT_EQ(Value(HA_CONF_LOCAL_HOST), "<fail>");
     EXPECT_EQ(HAConfSetValue(HA_CONF_REMOTE_HOST, 0, ""), -1);
@@ -176,21 +176,41 @@ SANDBOX_TEST(HaConf, UntrustedCacheIsNeverBelieved, Pair) {
         const char *what;
         void (*plant)(const char *text);
     } cases[] = {
-        {"another user's", [](const char *t) { WriteFile(HA_CONF_CACHE, t); ASSERT_EQ(::chown(HA_CONF_CACHE, 1000, 1000), 0); }},
-        {"writable by others", [](const char *t) { WriteFile(HA_CONF_CACHE, t); ASSERT_EQ(::chmod(HA_CONF_CACHE, 0666), 0); }},
-        {"writable by the group", [](const char *t) { WriteFile(HA_CONF_CACHE, t); ASSERT_EQ(::chmod(HA_CONF_CACHE, 0664), 0); }},
-        {"a second link", [](const char *t) { WriteFile("/tmp/other", t); ASSERT_EQ(::link("/tmp/other", HA_CONF_CACHE), 0); }},
-        {"a symlink", [](const char *t) { WriteFile("/tmp/other", t); ASSERT_EQ(::symlink("/tmp/other", HA_CONF_CACHE), 0); }},
-        {"a FIFO", [](const char *) { ASSERT_EQ(::mkfifo(HA_CONF_CACHE, 0600), 0); }},
+        {"another user's",
+         [](const char *t) {
+             WriteFile("/tmp/.ha.conf", t);
+             ASSERT_EQ(::chown("/tmp/.ha.conf", 1000, 1000), 0);
+         }},
+        {"writable by others",
+         [](const char *t) {
+             WriteFile("/tmp/.ha.conf", t);
+             ASSERT_EQ(::chmod("/tmp/.ha.conf", 0666), 0);
+         }},
+        {"writable by the group",
+         [](const char *t) {
+             WriteFile("/tmp/.ha.conf", t);
+             ASSERT_EQ(::chmod("/tmp/.ha.conf", 0664), 0);
+         }},
+        {"a second link",
+         [](const char *t) {
+             WriteFile("/tmp/other", t);
+             ASSERT_EQ(::link("/tmp/other", "/tmp/.ha.conf"), 0);
+         }},
+        {"a symlink",
+         [](const char *t) {
+             WriteFile("/tmp/other", t);
+             ASSERT_EQ(::symlink("/tmp/other", "/tmp/.ha.conf"), 0);
+         }},
+        {"a FIFO", [](const char *) { ASSERT_EQ(::mkfifo("/tmp/.ha.conf", 0600), 0); }},
     };
     const auto expectFresh = [](const std::string &text) {
         struct stat st;
-        ASSERT_EQ(::lstat(HA_CONF_CACHE, &st), 0);
+        ASSERT_EQ(::lstat("/tmp/.ha.conf", &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_uid, 0u);
         EXPECT_EQ(st.st_nlink, 1u);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
-        EXPECT_EQ(ReadAll(HA_CONF_CACHE), text);
+        EXPECT_EQ(ReadAll("/tmp/.ha.conf"), text);
     };
     const mode_t old = ::umask(077);
     for (const auto &c : cases) {
@@ -201,22 +221,22 @@ SANDBOX_TEST(HaConf, UntrustedCacheIsNeverBelieved, Pair) {
         if (std::filesystem::exists("/tmp/other")) {
             EXPECT_EQ(ReadAll("/tmp/other"), kPlanted);
         }
-        ::unlink(HA_CONF_CACHE);
+        ::unlink("/tmp/.ha.conf");
         c.plant(kPlanted);
         EXPECT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, "nodeB"), 0);
         expectFresh("host1=\"nodeB\"\n");
-        ::unlink(HA_CONF_CACHE);
+        ::unlink("/tmp/.ha.conf");
         ::unlink("/tmp/other");
     }
     ::umask(old);
 
     // A name that cannot be removed: the master answers and no cache is
     // written, for reads and writes alike.
-    ASSERT_EQ(::mkdir(HA_CONF_CACHE, 0755), 0);
-    WriteFile(std::string(HA_CONF_CACHE) + "/host0", "evil");
+    ASSERT_EQ(::mkdir("/tmp/.ha.conf", 0755), 0);
+    WriteFile(std::string("/tmp/.ha.conf") + "/host0", "evil");
     EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");
     EXPECT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, "nodeB"), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(HA_CONF_CACHE));
+    EXPECT_TRUE(std::filesystem::is_directory("/tmp/.ha.conf"));
     for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
         EXPECT_EQ(entry.path().filename().string().rfind(".ha.conf.", 0), std::string::npos) << entry.path();
     }
@@ -240,7 +260,7 @@ TEST(HaConf, LoadSaveRestore) {
         std::memset(info.sn1, 'Z', sizeof info.sn1);  // no terminator of its own
         std::snprintf(info.corosync_key, sizeof info.corosync_key, "changed");
         ASSERT_EQ(HAConfSave(&info), 0);
-        const std::string saved = ReadAll(HA_CONF_MASTER);
+        const std::string saved = ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf");
         EXPECT_NE(saved.find("# written by the package\n"), std::string::npos);
         EXPECT_NE(saved.find("unrelated=\"kept\"\n"), std::string::npos);
         EXPECT_NE(saved.find("ha_ip11=\"10.9.9.9\"\n"), std::string::npos);
@@ -258,26 +278,27 @@ TEST(HaConf, LoadSaveRestore) {
         EXPECT_EQ(HAConfSave(nullptr), -1);
 
         // Without the package's copy every value is blanked, every key kept.
-        WriteFile(HA_CONF_CACHE, "host0=cached\n");
+        WriteFile("/tmp/.ha.conf", "host0=cached\n");
         ASSERT_EQ(HAConfRestore(), 0);
-        const std::string blank = ReadAll(HA_CONF_MASTER);
+        const std::string blank = ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf");
         EXPECT_NE(blank.find("host0=\"\"\n"), std::string::npos);
         EXPECT_NE(blank.find("unrelated=\"\"\n"), std::string::npos);
         EXPECT_EQ(blank.find("nodeA"), std::string::npos);
 
-        WriteFile(HA_PKG_CONF, "host0=\"pkg\"\n");
+        WriteFile("/var/packages/HighAvailability/target/etc/ha.conf", "host0=\"pkg\"\n");
         ASSERT_EQ(HAConfRestore(), 0);
-        EXPECT_EQ(ReadAll(HA_CONF_MASTER), "host0=\"pkg\"\n");
-        EXPECT_EQ(ReadAll(HA_CONF_CACHE), "host0=cached\n");
+        EXPECT_EQ(ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf"), "host0=\"pkg\"\n");
+        EXPECT_EQ(ReadAll("/tmp/.ha.conf"), "host0=cached\n");
 
-        ::unlink(HA_CONF_MASTER);
-        ::unlink(HA_PKG_CONF);
+        ::unlink("/usr/bren/etc/packages/HighAvailability/ha.conf");
+        ::unlink("/var/packages/HighAvailability/target/etc/ha.conf");
         EXPECT_EQ(HAConfLoad(&info), -1);
         EXPECT_EQ(HAConfRestore(), -1);
         return;
     }
     Root root;
-    root.File(HA_CONF_MASTER, std::string(kPair) + "drbd_bond_mode_origin=\"4x\"\nunrelated=\"kept\"\n");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
+              std::string(kPair) + "drbd_bond_mode_origin=\"4x\"\nunrelated=\"kept\"\n");
     const auto run = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(run));
     EXPECT_TRUE(run.HasLogContaining("There is no key:sn0")) << run.Describe();
@@ -302,23 +323,25 @@ namespace {
 // query while it is "false", and the address agent records its action.
 void AddressTools(Root &root) {
     root.Directory("/tmp/ha");
-    root.File(HA_STATE_RUNNING, "");
-    root.StandInScript(HA_PKG_CRM_RESOURCE,
+    root.File("/tmp/.ha.running", "");
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_resource",
                        "for a in \"$@\"; do last=\"$a\"; done\n"
                        "echo \"$last\" > /tmp/ip.managed\n");
-    root.StandInScript(HA_PKG_CIBADMIN, "[ \"$(cat /tmp/ip.managed 2>/dev/null)\" = false ] && exit 0\nexit 1\n");
-    root.StandInScript(HA_PKG_IPADDR2,
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/cibadmin",
+                       "[ \"$(cat /tmp/ip.managed 2>/dev/null)\" = false ] && exit 0\nexit 1\n");
+    root.StandInScript("/var/packages/HighAvailability/target/lib/ocf/resource.d/brenmoor/IPaddr2",
                        "echo \"$1 $OCF_ROOT $([ -e /tmp/ha/skip_change_ha_hostname ] && echo flag)\" >> /tmp/agent\n"
                        "[ -e /tmp/agent.fail.$1 ] && exit 1\nexit 0\n");
 }
 
 void Interfaces(Root &root) {
     Pair(root);
-    root.File(HA_CONF_MASTER, std::string(kPair) +
-                                  "ha_if1=\"eth1\"\nha_ip1=\"10.2.0.1\"\nha_netmask1=\"255.255.0.0\"\n"
-                                  "ha_if_enabled1=\"true\"\n"
-                                  "ha_bond_if1=\"ovs_bond1\"\nha_bond_ip1=\"10.3.0.1\"\n"
-                                  "ha_bond_netmask1=\"255.0.0.0\"\nha_bond_if_enabled1=\"false\"\n");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
+              std::string(kPair) +
+                  "ha_if1=\"eth1\"\nha_ip1=\"10.2.0.1\"\nha_netmask1=\"255.255.0.0\"\n"
+                  "ha_if_enabled1=\"true\"\n"
+                  "ha_bond_if1=\"ovs_bond1\"\nha_bond_ip1=\"10.3.0.1\"\n"
+                  "ha_bond_netmask1=\"255.0.0.0\"\nha_bond_if_enabled1=\"false\"\n");
     AddressTools(root);
 }
 
@@ -372,7 +395,7 @@ SANDBOX_TEST(HaConf, InterfaceSettings, Interfaces) {
     EXPECT_FALSE(Exists("/tmp/ha/skip_change_ha_hostname"));
 
     EXPECT_EQ(HAConfSetIf("wlan0", "1.1.1.1", "255.0.0.0", 1), -1);
-    ::unlink(HA_STATE_RUNNING);
+    ::unlink("/tmp/.ha.running");
     EXPECT_EQ(HAConfSetIf("eth1", "1.1.1.1", "255.0.0.0", 1), -1);
     EXPECT_EQ(HAConfGetIfAddress("eth1", ip, sizeof ip, mask, sizeof mask, &enabled), -1);
     EXPECT_EQ(Value(HA_CONF_HA_IF, 1), "eth1");
@@ -392,8 +415,8 @@ TEST(HaConf, CleanRemote) {
         return;
     }
     Root root;
-    root.File(HA_CONF_MASTER, kPair);
-    root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", kPair);
+    root.File("/tmp/.ha.hostname.original", "nodeA\n");
     const auto run = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(run));
 }
@@ -410,7 +433,7 @@ TEST(HaConf, HostNamesAndMac) {
         EXPECT_EQ(HAConfGetIfMain(buf, sizeof buf), -1);
         EXPECT_EQ(HAConfGetOriginalMac(5, buf, sizeof buf), -1);
 
-        WriteFile(HA_STATE_RUNNING, "");
+        WriteFile("/tmp/.ha.running", "");
         ASSERT_EQ(HAConfGetHostname(buf, 64, 1), 0);
         EXPECT_STREQ(buf, "nodeB");
         ASSERT_EQ(HAConfGetHostname(buf, 64, 0), 0);
@@ -435,7 +458,7 @@ TEST(HaConf, HostNamesAndMac) {
     }
     Root root;
     Pair(root);
-    root.File(HA_CONF_MASTER,
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
               std::string(kPair) + "ha_if_main=\"ovs_eth0\"\ndrbd_if=\"eth3\"\nha_mac_2=\"00:11:32:aa:bb:cc\"\n");
     root.Directory("/run/brensdk/lock");
     RunOptions options;

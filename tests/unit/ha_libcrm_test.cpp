@@ -87,24 +87,26 @@ const char kCrmNode[] =
 void Tools(Root &root) {
     root.Directory("/tmp/ha");
     root.Directory("/var/lib/ha");
-    root.File(HA_STATE_RUNNING, "");
-    root.File(HA_CONF_MASTER,
+    root.File("/tmp/.ha.running", "");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
               "host0=\"nodeA\"\nhost1=\"nodeB\"\ndrbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
-    root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");
-    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: ONLINE\n");
-    root.StandInScript(HA_PKG_CIBADMIN, std::string(kRecord) + kCibadmin);
-    root.StandInScript(HA_PKG_CRM_RESOURCE, std::string(kRecord) + kCrmResource);
-    root.StandInScript(HA_PKG_CRM_NODE, std::string(kRecord) + kCrmNode);
+    root.File("/tmp/.ha.hostname.original", "nodeA\n");
+    root.File("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: ONLINE\n");
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/cibadmin", std::string(kRecord) + kCibadmin);
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_resource",
+                       std::string(kRecord) + kCrmResource);
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_node", std::string(kRecord) + kCrmNode);
     // crm runs /tmp/crm.hook when there is one, so a test can change the
     // cluster's state in answer to a command.
-    root.StandInScript(HA_PKG_CRM, std::string(kRecord) + "[ -f /tmp/crm.hook ] && . /tmp/crm.hook\nexit 0\n");
-    root.StandInScript(HA_PKG_COROSYNC_OBJCTL, kRecord);
-    root.StandInScript(HA_PKG_IPADDR2, kRecord);
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm",
+                       std::string(kRecord) + "[ -f /tmp/crm.hook ] && . /tmp/crm.hook\nexit 0\n");
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/corosync-objctl", kRecord);
+    root.StandInScript("/var/packages/HighAvailability/target/lib/ocf/resource.d/brenmoor/IPaddr2", kRecord);
 }
 
 void DaemonsUp() {
-    WriteFile(HA_STATE_COROSYNC_PID, std::to_string(::getpid()) + "\n");
-    WriteFile(HA_STATE_PACEMAKER_PID, std::to_string(::getpid()) + "\n");
+    WriteFile("/var/run/corosync.pid", std::to_string(::getpid()) + "\n");
+    WriteFile("/var/run/pacemaker.pid", std::to_string(::getpid()) + "\n");
 }
 
 void RunsOn(const char *resource, const char *hosts) { WriteFile(std::string("/tmp/res/") + resource, hosts); }
@@ -191,8 +193,8 @@ SANDBOX_TEST(HaLibcrm, Queries, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_EQ(Count(calls, "cibadmin|--query|--local|--xpath|//node[@id=\"nodeB\"]|"), 2);
 
     // The other server has no host: a pair of one has no constraint.
-    WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
-    ::unlink(HA_CONF_CACHE);
+        WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"nodeA\"\nhost1=\"\"\n");
+        ::unlink("/tmp/.ha.conf");
     Forget();
     EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
     EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 0);
@@ -255,7 +257,7 @@ SANDBOX_TEST(HaLibcrm, Constraints, ToolsAndTime, [](const RunResult &run, Root 
 
     // A check that never answers: five tries, then the timeout line.
     Forget();
-    const char *argv[] = {HA_PKG_CRM, "configure", "show", nullptr};
+    const char *argv[] = {"/var/packages/HighAvailability/target/usr/bin/crm", "configure", "show", nullptr};
     EXPECT_EQ(HACrmRunUntil("RULE_TEMP", HACrmHasLocation, 1, const_cast<char *const *>(argv)), 0);
     EXPECT_EQ(Ran("crm").size(), 5u);
     EXPECT_EQ(Ran("cibadmin").size(), 5u);
@@ -375,7 +377,7 @@ SANDBOX_TEST(HaLibcrm, NodeOnline, ToolsAndTime, [](const RunResult &run, Root &
     EXPECT_TRUE(Ran("crm").empty());
     // Offline; online after the first "node online" and still so ten
     // seconds later.
-    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+    WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
     WriteFile("/tmp/crm.hook",
           "[ \"$2\" = online ] && printf 'nodeA: ONLINE\\nnodeB: ONLINE\\n' > /tmp/ha/ha_node_status\n");
     EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
@@ -383,7 +385,7 @@ SANDBOX_TEST(HaLibcrm, NodeOnline, ToolsAndTime, [](const RunResult &run, Root &
     // Never online: four more attempts ten seconds apart.
     Forget();
     ::unlink("/tmp/crm.hook");
-    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+    WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
     EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
     EXPECT_EQ(Count(Ran("crm"), "crm|node|online|nodeB|"), 5);
 }
@@ -412,7 +414,7 @@ SANDBOX_TEST(HaLibcrm, UnbindRemote, ToolsAndTime, [](const RunResult &run, Root
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 3 + 1);
 }) {
     DaemonsUp();
-    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+    WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
     // The first list (the wait for "lost") no longer has nodeB; the
     // removal's first check does not either, but nodeB is back thirty
     // seconds later: the removal runs again and then holds.
@@ -473,8 +475,9 @@ SANDBOX_TEST(HaLibcrm, HostNamesFromTheFileAreChecked, ToolsAndTime, [](const Ru
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.host1);
-        WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"" + c.host1 + "\"\n");
-        ::unlink(HA_CONF_CACHE);
+        WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf",
+                  "host0=\"nodeA\"\nhost1=\"" + c.host1 + "\"\n");
+        ::unlink("/tmp/.ha.conf");
         Forget();
         char host[HA_HOSTNAME_MAX] = "untouched";
         EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), c.taken ? 1 : 0);
@@ -492,9 +495,10 @@ SANDBOX_TEST(HaLibcrm, HostNamesFromTheFileAreChecked, ToolsAndTime, [](const Ru
 
     // Markup of the file's choosing never reaches the unbinding's
     // tools: no host, nothing sent or deleted, the rules still go.
-    WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"nodeB\"/><node uname=\"nodeA\"\n"
-                              "drbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
-    ::unlink(HA_CONF_CACHE);
+    WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf",
+              "host0=\"nodeA\"\nhost1=\"nodeB\"/><node uname=\"nodeA\"\n"
+              "drbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
+    ::unlink("/tmp/.ha.conf");
     Forget();
     EXPECT_EQ(HAUnbindRemote("x"), -1);
     const auto calls = Ran();

@@ -24,14 +24,14 @@ using bren::test::WriteFile;
 namespace {
 
 void HaUp() {
-    WriteFile(HA_STATE_RUNNING, "");
-    WriteFile(HA_STATE_COROSYNC_PID, std::to_string(::getpid()) + "\n");
-    WriteFile(HA_STATE_PACEMAKER_PID, std::to_string(::getpid()) + "\n");
+    WriteFile("/tmp/.ha.running", "");
+    WriteFile("/var/run/corosync.pid", std::to_string(::getpid()) + "\n");
+    WriteFile("/var/run/pacemaker.pid", std::to_string(::getpid()) + "\n");
 }
 
 void HaDown() {
-    ::unlink(HA_STATE_RUNNING);
-    WriteFile(HA_STATE_NOT_RUNNING, "");
+    ::unlink("/tmp/.ha.running");
+    WriteFile("/tmp/.ha.not.running", "");
 }
 
 // ha.conf through its writer, so that the cache follows.
@@ -40,7 +40,7 @@ void Hosts(const char *host0, const char *host1) {
     ASSERT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, host1), 0);
 }
 
-void Self(const char *name) { WriteFile(HA_STATE_HOSTNAME_ORIGINAL_TMP, std::string(name) + "\n"); }
+void Self(const char *name) { WriteFile("/tmp/.ha.hostname.original", std::string(name) + "\n"); }
 
 const char kStatusFile[] =
     "h_online:ONLINE\n"
@@ -57,9 +57,12 @@ const char kStatusFile[] =
 
 }  // namespace
 
+// Node types: 0 none, 1 this server, 2 the other server, 3 the first host,
+// 4 the second host.  Statuses: 0 unknown, 1 standalone, 2 none, 3 online,
+// 4 warning_online, 5 warning_offline, 6 offline, 7 error.
 SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
-    root.File(HA_STATE_NODE_STATUS, kStatusFile);
-    root.File(HA_CONF_MASTER, "");
+    root.File("/tmp/ha/ha_node_status", kStatusFile);
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "");
 }) {
     HaUp();
     Self("other");
@@ -67,27 +70,27 @@ SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
         const char *host;
         int flags, status;
     } rows[] = {
-        {"h_online", 0x04, HA_NODE_ONLINE},
-        {"h_offun", 0x0A, HA_NODE_OFFLINE},
-        {"h_standby", 0x14, HA_NODE_WARNING_ONLINE},
-        {"h_offstand", 0x18, HA_NODE_WARNING_OFFLINE},
-        {"h_fail", 0x24, HA_NODE_ERROR},
-        {"h_dup", 0x04, HA_NODE_ONLINE},  // the later line counts
-        {"h_pending", 0x40, HA_NODE_UNKNOWN},
-        {"nocolon ONLINE", 0, HA_NODE_UNKNOWN},
-        {"h_case", 0, HA_NODE_UNKNOWN},
-        {"h_words", 0x04, HA_NODE_ONLINE},  // words are found as substrings
-        {"h_absent", 0, HA_NODE_UNKNOWN},
+        {"h_online", 0x04, 3},
+        {"h_offun", 0x0A, 6},
+        {"h_standby", 0x14, 4},
+        {"h_offstand", 0x18, 5},
+        {"h_fail", 0x24, 7},
+        {"h_dup", 0x04, 3},  // the later line counts
+        {"h_pending", 0x40, 0},
+        {"nocolon ONLINE", 0, 0},
+        {"h_case", 0, 0},
+        {"h_words", 0x04, 3},  // words are found as substrings
+        {"h_absent", 0, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.host);
         EXPECT_EQ(HAGetNodeStatusFlags(row.host), row.flags);
         Hosts(row.host, "h_online");
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST0), row.status);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST1), HA_NODE_ONLINE);
+        EXPECT_EQ(HAGetNodeStatus(3), row.status);
+        EXPECT_EQ(HAGetNodeStatus(4), 3);
     }
     EXPECT_EQ(HAGetNodeStatusFlags(nullptr), 0);
-    ::unlink(HA_STATE_NODE_STATUS);
+    ::unlink("/tmp/ha/ha_node_status");
     EXPECT_EQ(HAGetNodeStatusFlags("h_online"), 0);
 
     const char *names[] = {"unknown",        "standalone",      "none",    "online",
@@ -100,25 +103,25 @@ SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
 TEST(HaNode, TypesHostsAndLogPaths) {
     if (InSandbox()) {
         HaDown();
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST0), HA_NODE_STANDALONE);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_STANDALONE);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST1), HA_NODE_NO_HOST);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_NO_HOST);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_NONE), HA_NODE_UNKNOWN);
+        EXPECT_EQ(HAGetNodeStatus(3), 1);
+        EXPECT_EQ(HAGetNodeStatus(1), 1);
+        EXPECT_EQ(HAGetNodeStatus(4), 2);
+        EXPECT_EQ(HAGetNodeStatus(2), 2);
+        EXPECT_EQ(HAGetNodeStatus(0), 0);
         char path[64];
-        EXPECT_EQ(HAGetNodeLogPath(HA_NODE_HOST0, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
+        EXPECT_EQ(HAGetNodeLogPath(3, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
 
         HaUp();
         Hosts("nodeA", "nodeB");
         Self("nodeB");
         // This machine is the second host.
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_ONLINE);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_OFFLINE);
-        EXPECT_EQ(HAGetNodeStatus(5), HA_NODE_UNKNOWN);
+        EXPECT_EQ(HAGetNodeStatus(1), 3);
+        EXPECT_EQ(HAGetNodeStatus(2), 6);
+        EXPECT_EQ(HAGetNodeStatus(5), 0);
         char host[64];
-        ASSERT_EQ(HAGetNodeHost(HA_NODE_LOCAL, host, sizeof host), 1);
+        ASSERT_EQ(HAGetNodeHost(1, host, sizeof host), 1);
         EXPECT_STREQ(host, "nodeB");
-        ASSERT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), 1);
+        ASSERT_EQ(HAGetNodeHost(2, host, sizeof host), 1);
         EXPECT_STREQ(host, "nodeA");
         EXPECT_EQ(HAGetNodeHost(5, host, sizeof host), 0);
 
@@ -126,12 +129,12 @@ TEST(HaNode, TypesHostsAndLogPaths) {
             int type, kind;
             const char *path;  // nullptr: -1
         } rows[] = {
-            {HA_NODE_HOST0, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_left.log"},
-            {HA_NODE_HOST1, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_right.log"},
-            {HA_NODE_LOCAL, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_right.log"},
-            {HA_NODE_REMOTE, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_left.log"},
-            {HA_NODE_HOST0, 2, nullptr},
-            {HA_NODE_NONE, HA_NODE_LOG_BRENHA, nullptr},
+            {3, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_left.log"},
+            {4, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_right.log"},
+            {1, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_right.log"},
+            {2, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_left.log"},
+            {3, 2, nullptr},
+            {0, HA_NODE_LOG_BRENHA, nullptr},
             {7, HA_NODE_LOG_BRENHA, nullptr},
         };
         for (const auto &row : rows) {
@@ -143,25 +146,25 @@ TEST(HaNode, TypesHostsAndLogPaths) {
             }
         }
         char small[20];
-        EXPECT_EQ(HAGetNodeLogPath(HA_NODE_HOST0, HA_NODE_LOG_BRENHA, small, sizeof small), -1);
+        EXPECT_EQ(HAGetNodeLogPath(3, HA_NODE_LOG_BRENHA, small, sizeof small), -1);
 
         // A machine named like neither host has no local or remote node.
         Self("stranger");
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_UNKNOWN);
-        EXPECT_EQ(HAGetNodeLogPath(HA_NODE_LOCAL, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST0), HA_NODE_OFFLINE);
+        EXPECT_EQ(HAGetNodeStatus(1), 0);
+        EXPECT_EQ(HAGetNodeLogPath(1, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
+        EXPECT_EQ(HAGetNodeStatus(3), 6);
 
         // No second host configured.
         Self("nodeA");
         Hosts("nodeA", "");
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_NO_HOST);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST1), HA_NODE_NO_HOST);
-        EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), 0);
+        EXPECT_EQ(HAGetNodeStatus(2), 2);
+        EXPECT_EQ(HAGetNodeStatus(4), 2);
+        EXPECT_EQ(HAGetNodeHost(2, host, sizeof host), 0);
         return;
     }
     Root root;
-    root.File(HA_STATE_NODE_STATUS, "nodeA: OFFLINE\nnodeB: ONLINE\n");
-    root.File(HA_CONF_MASTER, "");
+    root.File("/tmp/ha/ha_node_status", "nodeA: OFFLINE\nnodeB: ONLINE\n");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "");
     const auto run = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(run));
     EXPECT_TRUE(run.HasLogContaining("[HA-WARN] node:")) << run.Describe();
@@ -177,9 +180,9 @@ namespace {
 // crm_resource --resource R --locate: "running on" lines for the hosts in
 // /tmp/res/R, or exit 234 when R runs nowhere.
 void Resources(Root &root) {
-    root.File(HA_CONF_MASTER, "");
-    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: ONLINE\n");
-    root.StandInScript(HA_PKG_CRM_RESOURCE,
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "");
+    root.File("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: ONLINE\n");
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_resource",
                        "[ -s /tmp/res/$2 ] || exit 234\n"
                        "while read h; do echo \"resource $2 is running on: $h\"; done < /tmp/res/$2\n");
 }
@@ -193,41 +196,41 @@ void RunsOn(const char *resource, const char *hosts) {
 SANDBOX_TEST(HaNode, ResourceState, Resources) {
     std::filesystem::create_directories("/tmp/res");
     HaDown();
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_NONE);
+    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_NONE);
     EXPECT_EQ(HAIsSafeMode(), 0);
     HaUp();
     Hosts("nodeA", "nodeB");
     Self("nodeA");
 
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_OTHER);
+    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_OTHER);
     RunsOn("CONF_SYNC", "nodeA\n");
     RunsOn("INFO_SET", "nodeA\n");
     RunsOn("CHECKPOINT_LAST", "nodeB\nnodeA\n");
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_OTHER);
+    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_OTHER);
     RunsOn("DRBD", "nodeA\n");
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_SYNCED);
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_REMOTE), HA_RESOURCE_OTHER);
+    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_SYNCED);
+    EXPECT_EQ(HAGetNodeResourceState(2), HA_RESOURCE_OTHER);
     RunsOn("DUMMY_START", "nodeA\n");
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_STARTING);
+    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_STARTING);
     RunsOn("DUMMY_END", "nodeB\n");
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_STARTING);
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_REMOTE), HA_RESOURCE_END);
+    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_STARTING);
+    EXPECT_EQ(HAGetNodeResourceState(2), HA_RESOURCE_END);
     RunsOn("DUMMY_END", "nodeA\n");
     EXPECT_EQ(HAGetLocalResourceState(), HA_RESOURCE_END);
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_HOST0), HA_RESOURCE_NONE);
+    EXPECT_EQ(HAGetNodeResourceState(3), HA_RESOURCE_NONE);
 
     // Only an online node has resources.
-    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE STANDBY\n");
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_NONE);
+    WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE STANDBY\n");
+    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_NONE);
     // Safe mode answers before the node's status.
-    WriteFile(HA_STATE_SAFEMODE_INFO, "");
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_LOCAL), HA_RESOURCE_SAFEMODE);
-    EXPECT_EQ(HAGetNodeResourceState(HA_NODE_REMOTE), HA_RESOURCE_SAFEMODE);
+    WriteFile("/var/lib/ha/ha.safemode.info", "");
+    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_SAFEMODE);
+    EXPECT_EQ(HAGetNodeResourceState(2), HA_RESOURCE_SAFEMODE);
     EXPECT_EQ(HAIsSafeMode(), 1);
     HaDown();
     EXPECT_EQ(HAIsSafeMode(), 0);
     HaUp();
-    ::unlink(HA_STATE_SAFEMODE_INFO);
-    std::filesystem::create_directories(HA_STATE_SAFEMODE_INFO);
+    ::unlink("/var/lib/ha/ha.safemode.info");
+    std::filesystem::create_directories("/var/lib/ha/ha.safemode.info");
     EXPECT_EQ(HAIsSafeMode(), 0);
 }

@@ -75,7 +75,7 @@ TEST(HaPriority, SetAndGet) {
 
     BLIBCErrSet(0, nullptr, 0);
     HASetPriority(0, 4, HA_PRIORITY_NOT_SET, HA_PRIORITY_NOT_SET);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(ProcValue("/proc/self/oom_score_adj"), 100);
 
     // A score the kernel refuses falls back to the old file.
@@ -84,7 +84,7 @@ TEST(HaPriority, SetAndGet) {
 
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(HAGetPriority(&nice, nullptr, &score, &adj), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
 namespace {
@@ -128,7 +128,7 @@ TEST(HaPriority, RaisedForStoragePagesOnly) {
         const char *names[] = {"brenscgi_BREN.Storage.CGI.volume", "brenscgi_BREN.Core.Storage.pool",
                                "brenscgi_BREN.Core.Storag", "/usr/bren/bin/updater"};
         for (const char *name : names) ASSERT_EQ(RunAs(name), 0) << name;
-        ::unlink(HA_STATE_RUNNING);
+        ::unlink("/tmp/.ha.running");
         ASSERT_EQ(RunAs(names[0]), 0);
         std::istringstream report(ReadAll("/tmp/report"));
         // A saved I/O priority without a class comes back as best-effort.
@@ -143,13 +143,14 @@ TEST(HaPriority, RaisedForStoragePagesOnly) {
     }
     Root root;
     root.Directory("/tmp/ha");
-    root.File(HA_STATE_RUNNING, "");
-    root.File(HA_CONF_MASTER, "host0=\"a\"\n");
-    root.StandInScript(HA_PKG_CRM_RESOURCE,
+    root.File("/tmp/.ha.running", "");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"a\"\n");
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_resource",
                        "echo \"$(nice) $(ionice -p $$)\" >> /tmp/seen\n"
                        "for a in \"$@\"; do last=\"$a\"; done\necho \"$last\" > /tmp/ip.managed\n");
-    root.StandInScript(HA_PKG_CIBADMIN, "[ \"$(cat /tmp/ip.managed 2>/dev/null)\" = false ] && exit 0\nexit 1\n");
-    root.StandIn(HA_PKG_IPADDR2);
+    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/cibadmin",
+                       "[ \"$(cat /tmp/ip.managed 2>/dev/null)\" = false ] && exit 0\nexit 1\n");
+    root.StandIn("/var/packages/HighAvailability/target/lib/ocf/resource.d/brenmoor/IPaddr2");
     const auto run = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(run));
 }
@@ -157,8 +158,8 @@ TEST(HaPriority, RaisedForStoragePagesOnly) {
 namespace {
 
 void SerialFixture(Root &root) {
-    root.File(HA_STATE_RUNNING, "");
-    root.File(HA_CONF_MASTER, "ha_sn=\"PAIRSN01\"\nha_sn_custom=\"PAIRCUSTOM\"\n");
+    root.File("/tmp/.ha.running", "");
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "ha_sn=\"PAIRSN01\"\nha_sn_custom=\"PAIRCUSTOM\"\n");
     root.File("/proc/sys/kernel/bren_serial", "KERNSN\n");
     root.File("/proc/sys/kernel/bren_custom_serial", "KERNCUSTOM\n");
 }
@@ -183,11 +184,11 @@ TEST(HaSerial, PairSerialThenMachineSerial) {
         BLIBCErrSet(0, nullptr, 0);
         ASSERT_EQ(HAGetSN(0, small, sizeof small), 0);
         EXPECT_EQ(std::string(small, sizeof small), std::string(sizeof small, '\0'));
-        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 
         // No serial in ha.conf: the machine's own, without its line end.
-        WriteFile(HA_CONF_MASTER, "host0=\"a\"\n");
-        ::unlink(HA_CONF_CACHE);
+        WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"a\"\n");
+        ::unlink("/tmp/.ha.conf");
         ASSERT_EQ(HAGetSN(0, buf, sizeof buf), 0);
         EXPECT_STREQ(buf, "KERNSN");
         ASSERT_EQ(HAGetSN(1, buf, sizeof buf), 0);
@@ -197,7 +198,7 @@ TEST(HaSerial, PairSerialThenMachineSerial) {
         BLIBCErrSet(0, nullptr, 0);
         ASSERT_EQ(HAGetSN(0, ten, sizeof ten), 0);
         EXPECT_STREQ(ten, "");
-        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 
         ::unlink("/proc/sys/kernel/bren_custom_serial");
         EXPECT_EQ(HAGetSN(1, buf, sizeof buf), -1);
@@ -219,8 +220,8 @@ TEST(HaSerial, PairSerialThenMachineSerial) {
 
 SANDBOX_TEST(HaSerial, WithoutHaTheKernelSerial, [](Root &root) {
     SerialFixture(root);
-    root.Remove(HA_STATE_RUNNING);
-    root.File(HA_STATE_NOT_RUNNING, "");
+    root.Remove("/tmp/.ha.running");
+    root.File("/tmp/.ha.not.running", "");
     root.File("/tmp/.not.dualhead", "");
 }) {
     char buf[36];
@@ -232,8 +233,8 @@ SANDBOX_TEST(HaSerial, WithoutHaTheKernelSerial, [](Root &root) {
 
 SANDBOX_TEST(HaSerial, TwoHeadModelWithoutHa, [](Root &root) {
     SerialFixture(root);
-    root.Remove(HA_STATE_RUNNING);
-    root.File(HA_STATE_NOT_RUNNING, "");
+    root.Remove("/tmp/.ha.running");
+    root.File("/tmp/.ha.not.running", "");
     root.File("/tmp/.dualhead", "");
 }) {
     char buf[36];

@@ -46,7 +46,7 @@ bool IsRegular(const char *path) {
 void Ask(const char *round) {
     const int running = HAIsRunning();
     const int role = HAIsRoleActive();
-    std::printf("%s %d %d %d\n", round, running, role, IsRegular(HA_STATE_NOT_RUNNING) ? 1 : 0);
+    std::printf("%s %d %d %d\n", round, running, role, IsRegular("/tmp/.ha.not.running") ? 1 : 0);
     std::fflush(stdout);
 }
 
@@ -96,9 +96,9 @@ TEST(HaRunning, StateTable) {
         SCOPED_TRACE(row.name);
         Root root;
         root.Directory("/etc.defaults");
-        Put(root, HA_STATE_RUNNING, row.running);
-        Put(root, HA_STATE_NOT_RUNNING, row.notRunning);
-        Put(root, HA_STATE_ROLE_ACTIVE, row.role);
+        Put(root, "/tmp/.ha.running", row.running);
+        Put(root, "/tmp/.ha.not.running", row.notRunning);
+        Put(root, "/tmp/ha_role_active", row.role);
         bren::sandbox::RunOptions options;
         options.env = {{"HA_SUPPORT1", row.supportHa ? row.supportHa : ""},
                        {"HA_RUN1", row.runHa ? row.runHa : ""},
@@ -127,7 +127,7 @@ TEST(HaRunning, StateTable) {
 TEST(HaRunning, PlantedNegativeMarkerLinkIsNotFollowed) {
     Root root;
     root.Directory("/etc.defaults");
-    root.Symlink(HA_STATE_NOT_RUNNING, "/etc/planted");
+    root.Symlink("/tmp/.ha.not.running", "/etc/planted");
     bren::sandbox::RunOptions options;
     options.env = {{"HA_SUPPORT1", "no"}};
     const auto run = root.RunSelf("HaRunningInner.DISABLED_Evaluate", {"--gtest_also_run_disabled_tests"}, options);
@@ -190,21 +190,21 @@ TEST(HaLog, LevelWordsPrioritiesAndForm) {
 // With HA off nothing can be said about the second server: -1, not 0.
 SANDBOX_TEST(HaPassive, UnknownWhileHaIsOff, [](Root &root) {
     root.Directory("/etc.defaults");
-    root.File(HA_STATE_NOT_RUNNING, "");
+    root.File("/tmp/.ha.not.running", "");
 }) {
     EXPECT_EQ(HAIsPassiveExist(), -1);
 }
 
 // Both servers configured, the second one offline: it still exists.
 SANDBOX_TEST(HaPassive, SecondServerOffline, [](Root &root) {
-    root.File(HA_STATE_RUNNING, "");
+    root.File("/tmp/.ha.running", "");
     root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"nodeA\"\nhost1=\"nodeB\"\n");
-    root.File(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+    root.File("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
 }) {
     const std::string pid = std::to_string(::getpid()) + "\n";
-    std::ofstream(HA_STATE_COROSYNC_PID) << pid;
-    std::ofstream(HA_STATE_PACEMAKER_PID) << pid;
+    std::ofstream("/var/run/corosync.pid") << pid;
+    std::ofstream("/var/run/pacemaker.pid") << pid;
     EXPECT_EQ(HAIsPassiveExist(), 1);
-    std::ofstream(HA_STATE_NODE_STATUS) << "nodeA: ONLINE\nnodeB: ONLINE ONFAIL\n";
+    std::ofstream("/tmp/ha/ha_node_status") << "nodeA: ONLINE\nnodeB: ONLINE ONFAIL\n";
     EXPECT_EQ(HAIsPassiveExist(), -1);
 }

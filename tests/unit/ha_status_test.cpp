@@ -1,16 +1,22 @@
 // The pair's daemons, its status as a whole, the enabled cluster
 // interfaces, binding progress, cluster addresses, line files and the
 // cluster tools' environment.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "../support/test_util.h"
 #include "ha/conf.h"
@@ -33,9 +39,51 @@ void Daemon(const char *pidFile, bool alive) {
 }
 
 void Daemons(bool corosync, bool pacemaker) {
-    Daemon(HA_STATE_COROSYNC_PID, corosync);
-    Daemon(HA_STATE_PACEMAKER_PID, pacemaker);
+    Daemon("/var/run/corosync.pid", corosync);
+    Daemon("/var/run/pacemaker.pid", pacemaker);
 }
+
+// A pid file that names this process at its first read and a dead one at
+// every later read: the messaging daemon dies while the pair is looked at.
+// The live pid is written first into a FIFO that had no writer, so only the
+// first reader can get it; a later reader meets a dead pid or nothing.
+class DyingDaemon {
+public:
+    explicit DyingDaemon(const char *szPath) : path_(szPath) {
+        ::unlink(szPath);
+        EXPECT_EQ(::mkfifo(szPath, 0600), 0);
+        std::signal(SIGPIPE, SIG_IGN);
+        thread_ = std::thread([this] {
+            for (bool first = true;; first = false) {
+                const int fd = ::open(path_.c_str(), O_WRONLY);
+                if (fd < 0) return;
+                if (stop_) {
+                    ::close(fd);
+                    return;
+                }
+                const std::string pid = (first ? std::to_string(::getpid()) : std::string("3999999")) + "\n";
+                // A reader that came while the last writer was open may
+                // have gone already: the write then fails, which is fine.
+                (void)!::write(fd, pid.data(), pid.size());
+                ::close(fd);
+            }
+        });
+    }
+    ~DyingDaemon() {
+        stop_ = true;
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        thread_.join();
+        if (fd >= 0) ::close(fd);
+        ::unlink(path_.c_str());
+    }
+    DyingDaemon(const DyingDaemon &) = delete;
+    DyingDaemon &operator=(const DyingDaemon &) = delete;
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -57,35 +105,43 @@ TEST(HaStatus, DaemonsAndPairStatus) {
             bool running, pacemaker;
             const char *host1;  // host1 of ha.conf
             const char *status;  // /tmp/ha/ha_node_status
-            int pair, passive;
+            int pair;  // 1 online, 2 present, 3 error, 4 down, 5 single
+            int passive;
+            // corosync alive at the pair's own daemon check only: the
+            // first host then reads standalone, the second none
+            bool corosyncDies = false;
         } rows[] = {
-            {"both online", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_ONLINE, 1},
-            {"second offline", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE\n", HA_PAIR_PRESENT, 1},
-            {"second never reported", true, true, "nodeB", "nodeA: ONLINE\n", HA_PAIR_PRESENT, 1},
-            {"no second host", true, true, "", "nodeA: ONLINE\n", HA_PAIR_SINGLE, 0},
-            {"a server in error", true, true, "nodeB", "nodeA: ONLINE ONFAIL\nnodeB: ONLINE\n", HA_PAIR_ERROR, -1},
-            {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1},
-            {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1},
+            {"both online", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 1, 1},
+            {"second offline", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE\n", 2, 1},
+            {"second never reported", true, true, "nodeB", "nodeA: ONLINE\n", 2, 1},
+            {"no second host", true, true, "", "nodeA: ONLINE\n", 5, 0},
+            {"a server in error", true, true, "nodeB", "nodeA: ONLINE ONFAIL\nnodeB: ONLINE\n", 3, -1},
+            {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
+            {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
+            {"first host standalone", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1, true},
         };
         for (const auto &row : rows) {
             SCOPED_TRACE(row.name);
-            ::unlink(HA_CONF_CACHE);
-            WriteFile(HA_CONF_MASTER, std::string("host0=\"nodeA\"\nhost1=\"") + row.host1 + "\"\n");
-            WriteFile(HA_STATE_NODE_STATUS, row.status);
+            ::unlink("/tmp/.ha.conf");
+            WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf",
+                      std::string("host0=\"nodeA\"\nhost1=\"") + row.host1 + "\"\n");
+            WriteFile("/tmp/ha/ha_node_status", row.status);
             Daemons(true, row.pacemaker);
             if (row.running) {
-                WriteFile(HA_STATE_RUNNING, "");
+                WriteFile("/tmp/.ha.running", "");
             } else {
-                ::unlink(HA_STATE_RUNNING);
+                ::unlink("/tmp/.ha.running");
             }
+            std::optional<DyingDaemon> dying;
+            if (row.corosyncDies) dying.emplace("/var/run/corosync.pid");
             EXPECT_EQ(HAGetPairStatus(), row.pair);
             EXPECT_EQ(HAIsPassiveExist(), row.passive);
         }
         return;
     }
     Root root;
-    root.File(HA_STATE_HOSTNAME_ORIGINAL_TMP, "nodeA\n");
-    root.File(HA_STATE_NOT_RUNNING, "");
+    root.File("/tmp/.ha.hostname.original", "nodeA\n");
+    root.File("/tmp/.ha.not.running", "");
     const auto run = root.RunSelf();
     ASSERT_TRUE(ExpectInnerPassed(run));
     EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha:")) << run.Describe();
@@ -95,7 +151,7 @@ TEST(HaStatus, DaemonsAndPairStatus) {
 }
 
 SANDBOX_TEST(HaStatus, EnabledInterfaces, [](Root &root) {
-    root.File(HA_CONF_MASTER,
+    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
               "ha_if_enabled0=\"true\"\nha_if0=\"eth0\"\nha_ip0=\"10.0.0.1\"\nha_netmask0=\"255.0.0.0\"\n"
               "ha_bond_if_enabled0=\"true\"\nha_bond_if0=\"bond0\"\nha_bond_ip0=\"10.1.0.1\"\n"
               "ha_if_enabled3=\"true\"\nha_if3=\"eth3\"\nha_ip3=\"10.3.0.1\"\nha_netmask3=\"255.255.0.0\"\n"
@@ -122,8 +178,8 @@ SANDBOX_TEST(HaStatus, EnabledInterfaces, [](Root &root) {
         all += "ha_if_enabled" + std::to_string(i) + "=true\nha_if" + std::to_string(i) + "=eth" +
                std::to_string(i) + "\nha_bond_if_enabled" + std::to_string(i) + "=true\n";
     }
-    WriteFile(HA_CONF_MASTER, all);
-    ::unlink(HA_CONF_CACHE);
+    WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", all);
+    ::unlink("/tmp/.ha.conf");
     ASSERT_EQ(HAGetEnabledInterfaces(entries, HA_CONF_IF_COUNT), 12);
     EXPECT_STREQ(entries[10].szName, "eth5");
     EXPECT_STREQ(entries[11].szName, "");  // bond5 has no name
@@ -137,7 +193,7 @@ TEST(HaStatus, BindingProgress) {
         EXPECT_EQ(progress, 0);
         ASSERT_EQ(HASetBindingProgress(3), 0);
         ASSERT_EQ(HASetUnbindingProgress(12), 0);
-        EXPECT_EQ(ReadAll(HA_STATUS_FILE), "BINDING=\"3\"\nUNBINDING=\"12\"\n");
+        EXPECT_EQ(ReadAll("/tmp/.ha.status"), "BINDING=\"3\"\nUNBINDING=\"12\"\n");
         ASSERT_EQ(HAGetBindingProgress(&progress), 0);
         EXPECT_EQ(progress, 3);
         ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
@@ -145,15 +201,15 @@ TEST(HaStatus, BindingProgress) {
         EXPECT_EQ(HAIsBinding(), 1);
         ASSERT_EQ(HASetBindingProgress(HA_BINDING_DONE), 0);
         EXPECT_EQ(HAIsBinding(), 0);
-        WriteFile(HA_STATE_PASSIVE_BINDING, "");
+        WriteFile("/tmp/.ha_passive_is_binding", "");
         EXPECT_EQ(HAIsBinding(), 1);
-        ::unlink(HA_STATE_PASSIVE_BINDING);
-        WriteFile(HA_STATUS_FILE, "BINDING=\"5 steps\"\nUNBINDING=none\n");
+        ::unlink("/tmp/.ha_passive_is_binding");
+        WriteFile("/tmp/.ha.status", "BINDING=\"5 steps\"\nUNBINDING=none\n");
         ASSERT_EQ(HAGetBindingProgress(&progress), 0);
         EXPECT_EQ(progress, 5);
         ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
         EXPECT_EQ(progress, 0);
-        WriteFile(HA_STATUS_FILE, "OTHER=1\n");
+        WriteFile("/tmp/.ha.status", "OTHER=1\n");
         EXPECT_EQ(HAIsBinding(), 0);
         EXPECT_EQ(HAGetUnbindingProgress(&progress), -1);
         return;
@@ -170,9 +226,9 @@ TEST(HaStatus, BindingProgress) {
 }
 
 SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {
-    root.File(HA_STATE_RUNNING, "");
-    root.File(HA_STATE_IP_LOCAL, "\n  10.0.0.1 \t\n10.0.0.11\n");
-    root.File(HA_STATE_IP_REMOTE, "10.0.0.2\r\n");
+    root.File("/tmp/.ha.running", "");
+    root.File("/var/lib/ha//ip.local", "\n  10.0.0.1 \t\n10.0.0.11\n");
+    root.File("/var/lib/ha//ip.remote", "10.0.0.2\r\n");
     root.File("/tmp/queue", "first\nsecond\n" + std::string(2000, 'L') + "\nlast", 0640);
     root.File("/tmp/empty", "");
 }) {
@@ -183,8 +239,8 @@ SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {
     EXPECT_EQ(HAIsClusterIP(""), 0);
     EXPECT_EQ(HAIsClusterIP(nullptr), 0);
     EXPECT_EQ(HAFileHasLine("/nonexistent", "x"), 0);
-    ::unlink(HA_STATE_RUNNING);
-    WriteFile(HA_STATE_NOT_RUNNING, "");
+    ::unlink("/tmp/.ha.running");
+    WriteFile("/tmp/.ha.not.running", "");
     EXPECT_EQ(HAIsClusterIP("10.0.0.1"), 0);
 
     char out[16];

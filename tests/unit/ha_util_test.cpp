@@ -72,8 +72,8 @@ TEST(HaUtil, InterfaceNames) {
         {"ovs_bond1", HA_IF_OVS_BOND, 0, 1, 0},
         {"ethernet9", HA_IF_ETH, 0, 9, 0},  // a prefix test: whatever follows "eth"
         {"eth", HA_IF_ETH, -1, 0, 0},
-        {"wlan0", HA_IF_NONE, -1, 0, BLIBC_ERR_NO_INDEX},
-        {"", HA_IF_NONE, -1, 0, BLIBC_ERR_NO_INDEX},
+        {"wlan0", HA_IF_NONE, -1, 0, 0xD900},
+        {"", HA_IF_NONE, -1, 0, 0xD900},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -89,7 +89,7 @@ TEST(HaUtil, InterfaceNames) {
     }
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(HAGetInterfaceKind(nullptr), HA_IF_NONE);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(HAParseInterface(nullptr, nullptr), -1);
 }
 
@@ -260,7 +260,7 @@ TEST(HaUtil, HostNames) {
         EXPECT_STREQ(buf, "nas1");
         BLIBCErrSet(0, nullptr, 0);
         EXPECT_EQ(HANetLnxGetHostname(nullptr), -1);
-        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 
         const struct {
             const char *tmpFile;  // nullptr: absent

@@ -35,19 +35,19 @@ std::string Bytes(const unsigned char *p, size_t n) { return std::string(reinter
 
 void VaultRoot(Root &root) {
     vf::Identity(root);
-    root.Directory(BOOT_LOCK_MOUNT_POINT);
+    root.Directory("/tmp/bootmnt");
 }
 
 }  // namespace
 
 SANDBOX_TEST(VaultKeys, DerivedFromSerialMacsAndProcessor, VaultRoot) {
     ASSERT_NE(sodium_init(), -1);
-    unsigned char key[VAULT_KEY_SIZE];
+    unsigned char key[32];
     ASSERT_EQ(BRENVaultKeyGet(key), 1);
     EXPECT_EQ(Bytes(key, sizeof key), vf::CurrentKey());
     ASSERT_EQ(updater::vault::LegacyKeyGet(key), 1);
     EXPECT_EQ(Bytes(key, sizeof key), vf::LegacyKey());
-    unsigned char nonce[VAULT_NONCE_SIZE];
+    unsigned char nonce[24];
     ASSERT_EQ(updater::vault::NonceGet(nonce), 1);
     EXPECT_EQ(Bytes(nonce, sizeof nonce), vf::Nonce());
     EXPECT_NE(vf::CurrentKey(), vf::LegacyKey());
@@ -89,16 +89,16 @@ SANDBOX_TEST(VaultKeys, MacListMustMatchTheInterfaceCount, VaultRoot) {
     };
     unsigned char out[16];
     for (const auto &c : cases) {
-        Write(VAULT_NETIF_NUM_PATH, c.count);
-        Write(VAULT_MAC_ADDRESSES_PATH, c.lines);
+        Write("/proc/sys/kernel/bren_internal_netif_num", c.count);
+        Write("/proc/sys/kernel/bren_mac_addresses", c.lines);
         EXPECT_EQ(BRENVaultMacHash(out, sizeof out), c.ok ? 1 : 0) << "count [" << c.count << "] lines [" << c.lines << "]";
     }
-    ::unlink(VAULT_MAC_ADDRESSES_PATH);
-    Write(VAULT_NETIF_NUM_PATH, "1\n");
+    ::unlink("/proc/sys/kernel/bren_mac_addresses");
+    Write("/proc/sys/kernel/bren_internal_netif_num", "1\n");
     EXPECT_EQ(BRENVaultMacHash(out, sizeof out), 0);
     // The bytes, not the letter case of the digits, make the hash.
-    Write(VAULT_NETIF_NUM_PATH, vf::kNetifNum);
-    Write(VAULT_MAC_ADDRESSES_PATH, "0011322A3B4C\n0011322a3b4d\n");
+    Write("/proc/sys/kernel/bren_internal_netif_num", vf::kNetifNum);
+    Write("/proc/sys/kernel/bren_mac_addresses", "0011322A3B4C\n0011322a3b4d\n");
     ASSERT_EQ(BRENVaultMacHash(out, sizeof out), 1);
     EXPECT_EQ(Bytes(out, sizeof out), vf::MacPart());
 }
@@ -111,15 +111,15 @@ SANDBOX_TEST(VaultKeys, LegacyKeyIgnoresOnlyClockLines, VaultRoot) {
     // Another boot: other clock rate and BogoMIPS.
     text.replace(text.find("1995.123"), 8, "800.000");
     text.replace(text.find("3993.60"), 7, "4001.12");
-    Write(VAULT_CPUINFO_PATH, text);
+    Write("/proc/cpuinfo", text);
     ASSERT_EQ(updater::vault::LegacyCpuHash(again, sizeof again), 1);
     EXPECT_EQ(Bytes(first, 16), Bytes(again, 16));
     // Another processor.
     text.replace(text.find("J4125"), 5, "J4025");
-    Write(VAULT_CPUINFO_PATH, text);
+    Write("/proc/cpuinfo", text);
     ASSERT_EQ(updater::vault::LegacyCpuHash(again, sizeof again), 1);
     EXPECT_NE(Bytes(first, 16), Bytes(again, 16));
-    ::unlink(VAULT_CPUINFO_PATH);
+    ::unlink("/proc/cpuinfo");
 }
 
 // support_xa takes the pair's serial (none on a two-head model without HA)
@@ -134,16 +134,16 @@ SANDBOX_TEST(VaultKeys, SupportXaPicksTheSerialSource, [](Root &root) {
     } cases[] = {{"yes", 0}, {"YES", 1}, {"Yes", 1}, {"no", 1}, {"yess", 1}};
     unsigned char out[16];
     for (const auto &c : cases) {
-        Write(kBrenInfoDefaults, std::string("support_xa=\"") + c.value + "\"\n");
+        Write("/etc.defaults/breninfo.conf", std::string("support_xa=\"") + c.value + "\"\n");
         EXPECT_EQ(BRENVaultSerialHash(out, sizeof out), c.result) << c.value;
         if (c.result) {
             EXPECT_EQ(Bytes(out, sizeof out), vf::SerialPart()) << c.value;
         }
     }
     ::unlink("/proc/sys/kernel/bren_serial");
-    Write(kBrenInfoDefaults, "support_xa=\"no\"\n");
+    Write("/etc.defaults/breninfo.conf", "support_xa=\"no\"\n");
     EXPECT_EQ(BRENVaultSerialHash(out, sizeof out), 0);
-    unsigned char key[VAULT_KEY_SIZE];
+    unsigned char key[32];
     EXPECT_EQ(BRENVaultKeyGet(key), 0);
 }
 
@@ -192,8 +192,8 @@ SANDBOX_TEST(VaultFile, StatesOfTheFile, VaultRoot,
     };
     ASSERT_NE(sodium_init(), -1);
     for (const FileCase &c : cases) {
-        Write(VAULT_PATH, c.content, 0400);
-        unsigned char record[VAULT_RECORD_SIZE] = {};
+        Write("/tmp/bootmnt/Sone.9", c.content, 0400);
+        unsigned char record[496] = {};
         EXPECT_EQ(BRENVaultExists(), 1) << c.what;
         EXPECT_EQ(BRENVaultIsCurrent(), c.isCurrent) << c.what;
         EXPECT_EQ(BRENVaultLoad(record, sizeof record), c.load) << c.what;
@@ -205,24 +205,24 @@ SANDBOX_TEST(VaultFile, StatesOfTheFile, VaultRoot,
             EXPECT_EQ(Bytes(record, sizeof record), vf::Record()) << c.what;
         }
         EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record - 1), 0) << c.what;
-        EXPECT_EQ(ReadAll(VAULT_PATH), c.content) << "left as it was: " << c.what;
+        EXPECT_EQ(ReadAll("/tmp/bootmnt/Sone.9"), c.content) << "left as it was: " << c.what;
     }
-    unsigned char record[VAULT_RECORD_SIZE];
+    unsigned char record[496];
     // Absent, a directory, a link to a sound vault, a FIFO.
-    ::unlink(VAULT_PATH);
+    ::unlink("/tmp/bootmnt/Sone.9");
     EXPECT_EQ(BRENVaultExists(), 0);
     EXPECT_EQ(BRENVaultIsCurrent(), 0);
     EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), 0);
-    ASSERT_EQ(::mkdir(VAULT_PATH, 0700), 0);
+    ASSERT_EQ(::mkdir("/tmp/bootmnt/Sone.9", 0700), 0);
     EXPECT_EQ(BRENVaultIsCurrent(), 0);
     EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), 0);
-    ASSERT_EQ(::rmdir(VAULT_PATH), 0);
+    ASSERT_EQ(::rmdir("/tmp/bootmnt/Sone.9"), 0);
     Write("/tmp/bootmnt/elsewhere", current, 0400);
-    ASSERT_EQ(::symlink("elsewhere", VAULT_PATH), 0);
+    ASSERT_EQ(::symlink("elsewhere", "/tmp/bootmnt/Sone.9"), 0);
     EXPECT_EQ(BRENVaultIsCurrent(), 0);
     EXPECT_EQ(BRENVaultLoad(record, sizeof record), 0);
-    ASSERT_EQ(::unlink(VAULT_PATH), 0);
-    ASSERT_EQ(::mkfifo(VAULT_PATH, 0600), 0);
+    ASSERT_EQ(::unlink("/tmp/bootmnt/Sone.9"), 0);
+    ASSERT_EQ(::mkfifo("/tmp/bootmnt/Sone.9", 0600), 0);
     EXPECT_EQ(BRENVaultIsCurrent(), 0);
     EXPECT_EQ(BRENVaultLoad(record, sizeof record), 0);
 }
@@ -240,34 +240,34 @@ SANDBOX_TEST(VaultFile, FlushReplacesTheVaultWhole, VaultRoot,
     EXPECT_EQ(BRENVaultExists(), 0);
 
     // Over a legacy vault; a link planted at the side file is not followed.
-    Write(VAULT_PATH, vf::Seal(record, vf::LegacyKey()), 0400);
+    Write("/tmp/bootmnt/Sone.9", vf::Seal(record, vf::LegacyKey()), 0400);
     Write("/tmp/victim", "keep");
-    ASSERT_EQ(::symlink("/tmp/victim", VAULT_PATH ".new"), 0);
+    ASSERT_EQ(::symlink("/tmp/victim", "/tmp/bootmnt/Sone.9.new"), 0);
     ASSERT_EQ(BRENVaultFlush(bytes, record.size()), 1);
     EXPECT_EQ(ReadAll("/tmp/victim"), "keep");
-    EXPECT_EQ(vf::Open(ReadAll(VAULT_PATH), vf::CurrentKey()), record);
+    EXPECT_EQ(vf::Open(ReadAll("/tmp/bootmnt/Sone.9"), vf::CurrentKey()), record);
     struct stat st;
-    ASSERT_EQ(::lstat(VAULT_PATH, &st), 0);
+    ASSERT_EQ(::lstat("/tmp/bootmnt/Sone.9", &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0400u);
-    EXPECT_EQ(st.st_size, VAULT_FILE_SIZE);
-    EXPECT_NE(::access(VAULT_PATH ".new", F_OK), 0);
+    EXPECT_EQ(st.st_size, 512);
+    EXPECT_NE(::access("/tmp/bootmnt/Sone.9.new", F_OK), 0);
     EXPECT_EQ(BRENVaultIsCurrent(), 1);
 
     // A write that cannot happen leaves the old vault as it was.
-    const std::string before = ReadAll(VAULT_PATH);
-    ASSERT_EQ(::mkdir(VAULT_PATH ".new", 0700), 0);
+    const std::string before = ReadAll("/tmp/bootmnt/Sone.9");
+    ASSERT_EQ(::mkdir("/tmp/bootmnt/Sone.9.new", 0700), 0);
     std::string other = record;
     other[0] ^= 0x55;
     EXPECT_EQ(BRENVaultFlush(reinterpret_cast<const unsigned char *>(other.data()), other.size()), 0);
-    EXPECT_EQ(ReadAll(VAULT_PATH), before);
+    EXPECT_EQ(ReadAll("/tmp/bootmnt/Sone.9"), before);
 
     // A folder that holds the name refuses the rename; the side file goes.
-    ASSERT_EQ(::rmdir(VAULT_PATH ".new"), 0);
-    ASSERT_EQ(::unlink(VAULT_PATH), 0);
-    ASSERT_EQ(::mkdir(VAULT_PATH, 0700), 0);
-    Write(VAULT_PATH "/inner", "keep");
+    ASSERT_EQ(::rmdir("/tmp/bootmnt/Sone.9.new"), 0);
+    ASSERT_EQ(::unlink("/tmp/bootmnt/Sone.9"), 0);
+    ASSERT_EQ(::mkdir("/tmp/bootmnt/Sone.9", 0700), 0);
+    Write("/tmp/bootmnt/Sone.9/inner", "keep");
     EXPECT_EQ(BRENVaultFlush(bytes, record.size()), 0);
-    EXPECT_NE(::access(VAULT_PATH ".new", F_OK), 0);
-    EXPECT_EQ(ReadAll(VAULT_PATH "/inner"), "keep");
+    EXPECT_NE(::access("/tmp/bootmnt/Sone.9.new", F_OK), 0);
+    EXPECT_EQ(ReadAll("/tmp/bootmnt/Sone.9/inner"), "keep");
 }

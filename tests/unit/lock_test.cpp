@@ -128,7 +128,7 @@ SANDBOX_TEST(Lock, MissingFilesAreCreatedReadOnly, LockDir) {
 SANDBOX_TEST(Lock, MissingDirectoryFails) {
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCFileLock(kHost | BLIBC_LOCK_SH, 0));
-    EXPECT_EQ(BLIBC_ERR_OPEN, BLIBCErrGet());
+    EXPECT_EQ(0x0900, BLIBCErrGet());
     EXPECT_EQ(-1, BLIBCFileLockCheckDir());
 }
 
@@ -139,7 +139,7 @@ SANDBOX_TEST(Lock, PlantedEntriesAreNeverFollowedOrWaitedOn, [](Root &root) {
 }) {
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCFileLockCheckDir());
-    EXPECT_EQ(BLIBC_ERR_OPEN, BLIBCErrGet());
+    EXPECT_EQ(0x0900, BLIBCErrGet());
     EXPECT_NE(0, access("/etc/bren-planted", F_OK));
     ASSERT_EQ(0, unlink("/run/brensdk/lock/lock_pw"));
     EXPECT_EQ(-1, BLIBCFileLockCheckDir());  // the FIFO, without blocking
@@ -168,7 +168,7 @@ SANDBOX_TEST(Lock, ExclusiveAskedWhileHeldSharedFailsAtOnce, LockDir) {
     int waitsBefore = LockWaits();
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCFileLock(kHost | kPw | BLIBC_LOCK_EX, 5));
-    EXPECT_EQ(BLIBC_ERR_LOCK, BLIBCErrGet());
+    EXPECT_EQ(0x0400, BLIBCErrGet());
     EXPECT_EQ(waitsBefore, LockWaits());
     // The shared hold is as it was and nothing else is left taken.
     EXPECT_EQ(1, Row(kHost)->count);
@@ -195,7 +195,7 @@ SANDBOX_TEST(Lock, TimeoutAgainstAnotherProcessesExclusiveHold, LockDir) {
         int before = LockWaits();
         BLIBCErrSet(0, nullptr, 0);
         EXPECT_EQ(-1, BLIBCFileLock(kHost | BLIBC_LOCK_SH, c.timeout));
-        EXPECT_EQ(BLIBC_ERR_LOCK, BLIBCErrGet());
+        EXPECT_EQ(0x0400, BLIBCErrGet());
         EXPECT_EQ(c.waits, LockWaits() - before);
         EXPECT_EQ(nullptr, Row(kHost)->stream);
     }
@@ -289,7 +289,7 @@ SANDBOX_TEST(Lock, LockByFile) {
         BLIBCErrSet(0, nullptr, 0);
         fd = -1;
         EXPECT_EQ(0, BLIBCFileLockTimeByFile(path.c_str(), 0, 2, &fd));
-        EXPECT_EQ(BLIBC_ERR_LOCK, BLIBCErrGet());
+        EXPECT_EQ(0x0400, BLIBCErrGet());
         EXPECT_EQ(40, LockWaits() - before);
         // The descriptor is left open for the caller.
         ASSERT_GE(fd, 0);
@@ -305,14 +305,14 @@ SANDBOX_TEST(Lock, LockByFile) {
 
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(0, BLIBCFileLockTimeByFile(nullptr, 1, 0, &fd));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     EXPECT_EQ(0, BLIBCFileLockTimeByFile(path.c_str(), 1, 0, nullptr));
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(0, BLIBCFileUnlockByFile(-1));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(0, BLIBCFileUnlockByFile(fd));  // closed already
-    EXPECT_EQ(BLIBC_ERR_UNLOCK, BLIBCErrGet());
+    EXPECT_EQ(0x0500, BLIBCErrGet());
 }
 
 SANDBOX_TEST(Lock, LockByFileRefusesPlantedEntries, [](Root &root) {
@@ -324,7 +324,7 @@ SANDBOX_TEST(Lock, LockByFileRefusesPlantedEntries, [](Root &root) {
         int fd = 123;
         BLIBCErrSet(0, nullptr, 0);
         EXPECT_EQ(0, BLIBCFileLockTimeByFile(path, 1, 0, &fd));
-        EXPECT_EQ(BLIBC_ERR_OPEN, BLIBCErrGet());
+        EXPECT_EQ(0x0900, BLIBCErrGet());
         EXPECT_EQ(-1, fd);
     }
     EXPECT_NE(0, access("/etc/bren-planted", F_OK));

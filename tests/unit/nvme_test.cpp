@@ -18,7 +18,7 @@ void Put(std::string *page, size_t offset, const std::string &bytes) {
 }
 
 std::string IdentifyPage(uint16_t vendor, uint16_t subsysVendor) {
-    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    std::string page(4096, '\0');
     Put(&page, 0, std::string{static_cast<char>(vendor & 0xff), static_cast<char>(vendor >> 8)});
     Put(&page, 2, std::string{static_cast<char>(subsysVendor & 0xff), static_cast<char>(subsysVendor >> 8)});
     Put(&page, 4, "S4EVNX0N123456      ");
@@ -34,12 +34,12 @@ void NvmeFixture(Root &root, const std::string &idPage, const std::string &smart
     root.File("/fixtures/id.bin", idPage);
     root.File("/fixtures/smart.bin", smartLog);
     root.File("/usr/bren/etc.defaults/pci_vendor_ids.conf", "0x144d=\"Samsung\"\n0x1987=\"Phison\"\n");
-    root.StandInScript(BREN_NVME_TOOL,
+    root.StandInScript("/usr/sbin/nvme",
                        "[ \"$2 $3\" = \"--raw-binary /dev/nvme0n1\" ] || exit 1\n"
                        "case \"$1\" in --id-ctrl) cat /fixtures/id.bin;; smart-log) cat /fixtures/smart.bin;; esac\n");
 }
 
-std::string SmartLog(uint16_t kelvin, size_t size = BREN_NVME_SMART_LOG_SIZE) {
+std::string SmartLog(uint16_t kelvin, size_t size = 512) {
     std::string log(size, '\0');
     log[1] = static_cast<char>(kelvin & 0xff);
     log[2] = static_cast<char>(kelvin >> 8);

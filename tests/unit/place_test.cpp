@@ -2,12 +2,16 @@
 // choice, the checksum line the next boot reads, the image moves, and the
 // removal of everything placed when an essential step fails.  The steps use
 // fixed paths and the platform's cksum, so each case runs in a sandbox root.
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,6 +36,9 @@ namespace {
 
 const char kPatch[] = "/upd@te";
 const char kVolume[] = "/volume1";
+// The volume is a fresh tmpfs of this size: the room the placement sees is
+// the fixture's, not the build tree's.
+const uint64_t kVolumeKiB = 16384;
 
 std::string Vol(const std::string &name) { return std::string(kVolume) + "/" + name; }
 std::string Pat(const std::string &name) { return std::string(kPatch) + "/" + name; }
@@ -52,10 +59,13 @@ std::string RootContent() {
 int Sh(const std::string &command) { return std::system(command.c_str()); }
 
 // The patch directory with a root archive (real xz data) and the three
-// images, entered as the working directory like the driver does.
+// images, entered as the working directory like the driver does, and an
+// empty volume.
 void PatchMake(bool fArchive = true) {
     ::mkdir(kPatch, 0755);
     ::mkdir(kVolume, 0755);
+    const std::string size = "size=" + std::to_string(kVolumeKiB) + "k";
+    ASSERT_EQ(::mount("volume", kVolume, "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()), 0) << std::strerror(errno);
     if (fArchive) {
         Write(Pat("root.tar"), RootContent());
         ASSERT_EQ(Sh("/usr/bin/xz -z -c /upd@te/root.tar > /upd@te/hda1.tgz && rm /upd@te/root.tar"), 0);
@@ -211,7 +221,7 @@ TEST(UpgradeFilesExtract, MovesWithoutRoomOrSizes) {
         ExpectImagesPlaced();
 
         // Sizes that sum to 0 also move.
-        ::rename(Vol("BrenUpgrade.tar.gz").c_str(), Pat("hda1.tgz").c_str());
+        ASSERT_EQ(Sh("/bin/mv /volume1/BrenUpgrade.tar.gz /upd@te/hda1.tgz"), 0);
         const PatchVersionInfo none = Sizes(0, 0);
         ASSERT_EQ(UpgradeFilesExtract(&none, 0), 0);
         EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar.gz")), packed);
@@ -224,6 +234,40 @@ TEST(UpgradeFilesExtract, MovesWithoutRoomOrSizes) {
     EXPECT_EQ(r.LogsMatching("^Require " + required + " KB > free space [0-9]+ KB$").size(), 1u) << r.Describe();
     EXPECT_TRUE(r.HasLog("Move hda1.tgz to BrenUpgrade.tar.gz"));
     EXPECT_TRUE(r.HasLog("Bad parameters 0"));
+}
+
+// Unpacking needs room for the unpacked images and 10 MiB more, to the KiB;
+// one KiB less and the archive is moved as it is.
+TEST(UpgradeFilesExtract, TenMiBReserveDecidesBetweenUnpackAndMove) {
+    struct Case {
+        uint64_t neededKiB;  // the four unpacked sizes together
+        const char *archive;
+        const char *other;
+    } cases[] = {
+        {kVolumeKiB - 10240, "BrenUpgrade.tar", "BrenUpgrade.tar.gz"},
+        {kVolumeKiB - 10239, "BrenUpgrade.tar.gz", "BrenUpgrade.tar"},
+    };
+    if (InSandbox()) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.archive);
+            PatchMake();
+            struct statfs sfs;
+            ASSERT_EQ(::statfs(kVolume, &sfs), 0);
+            ASSERT_EQ(static_cast<uint64_t>(sfs.f_bsize) * sfs.f_bavail / 1024, kVolumeKiB);
+            const PatchVersionInfo patch = Sizes(c.neededKiB - 3);
+            ASSERT_EQ(UpgradeFilesExtract(&patch, 0), 0);
+            EXPECT_TRUE(Exists(Vol(c.archive)));
+            EXPECT_FALSE(Exists(Vol(c.other)));
+            ExpectChecksumFile(c.archive);
+        }
+        return;
+    }
+    Root root;
+    RunResult r = root.RunSelf();
+    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+    EXPECT_EQ(r.LogsMatching("^Decompress hda1.tgz to BrenUpgrade.tar$").size(), 1u) << r.Describe();
+    EXPECT_EQ(r.LogsMatching("^Require").size(), 1u) << r.Describe();
+    EXPECT_TRUE(r.HasLog("Require 16385 KB > free space 16384 KB")) << r.Describe();
 }
 
 SANDBOX_TEST(UpgradeFilesExtract, WithoutRootArchive) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -32,7 +33,7 @@ std::string SelfFdTarget(int fd) {
     return n < 0 ? "" : std::string(buf, static_cast<size_t>(n));
 }
 
-// A detached program's file appears some time after the call returned.
+// A detached program's file appears, whole, some time after the call returned.
 bool WaitForFile(const std::string &path) {
     for (int i = 0; i < 100; ++i) {
         if (std::filesystem::exists(path)) return true;
@@ -144,8 +145,8 @@ TEST(ProcExec, ResultConventions) {
         {"exit 200", kProcReport, {"none", "exit:200"}, 200, 0},
         {"missing program", "/nonexistent/bren-program", {}, 255, 0},
         {"relative path", "bren_proc_report", {"none"}, 255, 0},
-        {"killed", kProcReport, {"none", "signal:9"}, -1, BLIBC_ERR_CHILD},
-        {"terminated", kProcReport, {"none", "signal:15"}, -1, BLIBC_ERR_CHILD},
+        {"killed", kProcReport, {"none", "signal:9"}, -1, 0x2A00},
+        {"terminated", kProcReport, {"none", "signal:15"}, -1, 0x2A00},
     };
     for (const ResultCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,18 +190,19 @@ TEST(ProcExec, ExecvResults) {
     char *detached[] = {const_cast<char *>("observer"), const_cast<char *>(late.c_str()), nullptr};
     EXPECT_EQ(0, BLIBCExecv(kProcReport.c_str(), detached, 0));
     ASSERT_TRUE(WaitForFile(late));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ("/dev/null", ProcReport::Load(late).Fd(1));
 }
 
 TEST(ProcExec, DetachedProgramIsNotWaitedFor) {
     ScratchDir dir("proc_exec_detach");
     std::string report = dir / "report";
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(0, BLIBCExecl(kProcReport.c_str(), PROC_FORK_DEFAULT | PROC_FORK_DETACH, "none", "sleep:1",
-                            ("stdin:" + report).c_str(), nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    // The grandchild goes on and finishes on its own.
+    // The grandchild goes on only once the call has returned.
+    const std::string gate = dir / "returned";
+    EXPECT_EQ(0, BLIBCExecl(kProcReport.c_str(), PROC_FORK_DEFAULT | PROC_FORK_DETACH, "none",
+                            ("wait:" + gate).c_str(), ("stdin:" + report).c_str(), nullptr));
+    EXPECT_FALSE(std::filesystem::exists(report));
+    std::ofstream(gate).flush();
+    // It finishes on its own.
     EXPECT_TRUE(WaitForFile(report));
 
     pid_t pid = BLIBCProcForkEx(PROC_FORK_DETACH);
@@ -261,16 +263,16 @@ TEST(ProcExec, ForkFailure) {
             _exit(10);
         BLIBCErrSet(0, nullptr, 0);
         if (BLIBCExecl("/bin/true", PROC_FORK_DEFAULT, nullptr) != -1) _exit(11);
-        if (BLIBCErrGet() != BLIBC_ERR_CHILD) _exit(12);
+        if (BLIBCErrGet() != 0x2A00) _exit(12);
         struct sigaction after;
         if (sigaction(SIGCHLD, nullptr, &after) != 0 || !(after.sa_flags & SA_NOCLDWAIT)) _exit(13);
         char *argv[] = {const_cast<char *>("true"), nullptr};
         if (BLIBCExecv("/bin/true", argv, 1) != -1) _exit(14);
         if (sigaction(SIGCHLD, nullptr, &after) != 0 || !(after.sa_flags & SA_NOCLDWAIT)) _exit(15);
         BLIBCErrSet(0, nullptr, 0);
-        if (BLIBCProcForkEx(PROC_FORK_DEFAULT) != -1 || BLIBCErrGet() != BLIBC_ERR_FORK) _exit(16);
+        if (BLIBCProcForkEx(PROC_FORK_DEFAULT) != -1 || BLIBCErrGet() != 0x9700) _exit(16);
         BLIBCErrSet(0, nullptr, 0);
-        if (BLIBCProcFork() != -1 || BLIBCErrGet() != BLIBC_ERR_FORK) _exit(17);
+        if (BLIBCProcFork() != -1 || BLIBCErrGet() != 0x9700) _exit(17);
         _exit(0);
     }
     int status = 0;

@@ -128,20 +128,20 @@ TEST(ProcPopen, RefusedArguments) {
         SCOPED_TRACE(mode);
         BLIBCErrSet(0, nullptr, 0);
         EXPECT_EQ(nullptr, BLIBCProcPopenEx(kProcReport.c_str(), mode, argv));
-        EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+        EXPECT_EQ(0x0D00, BLIBCErrGet());
     }
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(nullptr, BLIBCProcPopenEx(nullptr, "r", argv));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(nullptr, BLIBCProcPopenEx(kProcReport.c_str(), nullptr, argv));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(nullptr, BLIBCProcPopenEx(kProcReport.c_str(), "r", nullptr));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCPclose(nullptr));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
 }
 
 TEST(ProcPopen, PcloseOfAForeignStreamLeavesItOpen) {
@@ -149,7 +149,7 @@ TEST(ProcPopen, PcloseOfAForeignStreamLeavesItOpen) {
     ASSERT_NE(nullptr, fp);
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCPclose(fp));
-    EXPECT_EQ(BLIBC_ERR_CLOSE, BLIBCErrGet());
+    EXPECT_EQ(0xE300, BLIBCErrGet());
     EXPECT_NE(-1, fcntl(fileno(fp), F_GETFD));
     EXPECT_EQ(0, std::fclose(fp));
 }
@@ -172,24 +172,46 @@ TEST(ProcPopen, ALaterChildHoldsNoPipeOfAnEarlierOne) {
     EXPECT_EQ(0, BLIBCPclose(first));
 }
 
-void OnAlarm(int) {}
+// The child writes its line only after the alarm has struck twice while
+// the reader was inside BLIBCProcFgets: the read was interrupted for sure.
+volatile sig_atomic_t g_inFgets = 0;
+volatile sig_atomic_t g_strikesInFgets = 0;
+const char *g_szGate = nullptr;
+
+void OnAlarm(int) {
+    if (!g_inFgets) return;
+    const sig_atomic_t strikes = g_strikesInFgets + 1;
+    g_strikesInFgets = strikes;
+    if (strikes == 2) ::close(::open(g_szGate, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+}
 
 TEST(ProcPopen, FgetsSurvivesASignalAndKeepsErrno) {
-    // One interruption while the child is still asleep: a plain fgets would
-    // give up; the line arrives afterwards.
+    // Interruptions while the child still waits: a plain fgets would give
+    // up; the line arrives afterwards.
+    ScratchDir dir("proc_popen_signal");
+    const std::string gate = dir / "interrupted";
+    g_szGate = gate.c_str();
     struct sigaction sa = {};
     sa.sa_handler = OnAlarm;
     sa.sa_flags = 0;  // no SA_RESTART: the read fails with EINTR
     ASSERT_EQ(0, sigaction(SIGALRM, &sa, nullptr));
-    FILE *fp = BLIBCPopen(kProcReport.c_str(), "r", "none", "sleep:1", "out:late line", nullptr);
+    FILE *fp = BLIBCPopen(kProcReport.c_str(), "r", "none", ("wait:" + gate).c_str(), "out:late line", nullptr);
     ASSERT_NE(nullptr, fp);
-    struct itimerval once = {};
-    once.it_value.tv_usec = 200000;
-    ASSERT_EQ(0, setitimer(ITIMER_REAL, &once, nullptr));
+    struct itimerval every = {};
+    every.it_value.tv_usec = 20000;
+    every.it_interval.tv_usec = 20000;
     char buf[64];
     errno = 4242;
-    ASSERT_NE(nullptr, BLIBCProcFgets(buf, sizeof(buf), fp));
-    EXPECT_EQ(4242, errno);
+    g_inFgets = 1;
+    ASSERT_EQ(0, setitimer(ITIMER_REAL, &every, nullptr));
+    const char *line = BLIBCProcFgets(buf, sizeof(buf), fp);
+    const int err = errno;
+    g_inFgets = 0;
+    const struct itimerval off = {};
+    ASSERT_EQ(0, setitimer(ITIMER_REAL, &off, nullptr));
+    ASSERT_NE(nullptr, line);
+    EXPECT_GE(g_strikesInFgets, 2);
+    EXPECT_EQ(4242, err);
     EXPECT_STREQ("late line\n", buf);
     errno = 4343;
     EXPECT_EQ(nullptr, BLIBCProcFgets(buf, sizeof(buf), fp));
@@ -198,7 +220,7 @@ TEST(ProcPopen, FgetsSurvivesASignalAndKeepsErrno) {
 
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(nullptr, BLIBCProcFgets(buf, 0, stdin));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     EXPECT_EQ(nullptr, BLIBCProcFgets(nullptr, 10, stdin));
     EXPECT_EQ(nullptr, BLIBCProcFgets(buf, 10, nullptr));
 }

@@ -116,7 +116,7 @@ TEST(ProcQuery, PidExists) {
         if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(10);
         if (BLIBCProcPidExists(getppid()) != 1) _exit(11);
         BLIBCErrSet(0, nullptr, 0);
-        if (BLIBCProcSignalByPidFile(pidFile.c_str(), 0) != -1 || BLIBCErrGet() != BLIBC_ERR_SYSCALL) _exit(12);
+        if (BLIBCProcSignalByPidFile(pidFile.c_str(), 0) != -1 || BLIBCErrGet() != 0x8100) _exit(12);
         if (BLIBCProcAliveByPidFile(pidFile.c_str()) != 0) _exit(13);
         _exit(0);
     }
@@ -134,22 +134,22 @@ TEST(ProcQuery, SignalByPidFile) {
         WriteText(path, content);
         BLIBCErrSet(0, nullptr, 0);
         EXPECT_EQ(-1, BLIBCProcSignalByPidFile(path.c_str(), 0));
-        EXPECT_EQ(BLIBC_ERR_OPEN, BLIBCErrGet());
+        EXPECT_EQ(0x0900, BLIBCErrGet());
         EXPECT_EQ(0, BLIBCProcAliveByPidFile(path.c_str()));
     }
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCProcSignalByPidFile((dir / "missing").c_str(), 0));
-    EXPECT_EQ(BLIBC_ERR_OPEN, BLIBCErrGet());
+    EXPECT_EQ(0x0900, BLIBCErrGet());
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCProcSignalByPidFile(nullptr, 0));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
 
     Sleepers sleeper("bren-signal-target-" + std::to_string(getpid()), 1);
     pid_t pid = sleeper.pids().at(0);
     WriteText(path, std::to_string(pid) + "\n");
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCProcSignalByPidFile(path.c_str(), -1));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     EXPECT_EQ(1, BLIBCProcAliveByPidFile(path.c_str()));
     EXPECT_EQ(0, BLIBCProcSignalByPidFile(path.c_str(), SIGTERM));
     int status = 0;
@@ -157,7 +157,7 @@ TEST(ProcQuery, SignalByPidFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCProcSignalByPidFile(path.c_str(), 0));
-    EXPECT_EQ(BLIBC_ERR_SYSCALL, BLIBCErrGet());
+    EXPECT_EQ(0x8100, BLIBCErrGet());
 }
 
 TEST(ProcQuery, ProcessesByName) {
@@ -180,11 +180,11 @@ TEST(ProcQuery, ProcessesByName) {
 
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(-1, BLIBCProcPs(nullptr, nullptr, 0));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
     EXPECT_EQ(-1, BLIBCProcPs(marker.c_str(), pids, 0));
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(0, BLIBCProcIsProcAlive(nullptr));
-    EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+    EXPECT_EQ(0x0D00, BLIBCErrGet());
 }
 
 TEST(ProcQuery, EmptyCommandLineMatchesByStatLine) {
@@ -203,7 +203,7 @@ TEST(ProcQuery, EmptyCommandLineMatchesByStatLine) {
     waitpid(pid, nullptr, 0);
     BLIBCErrSet(0, nullptr, 0);
     EXPECT_EQ(0, BLIBCProcNameMatch(pid, "brenzomb"));
-    EXPECT_EQ(BLIBC_ERR_OPEN, BLIBCErrGet());
+    EXPECT_EQ(0x0900, BLIBCErrGet());
     EXPECT_EQ(0, BLIBCProcNotInDocker(pid));
 }
 
@@ -317,10 +317,10 @@ TEST(ProcQuery, ReadAndWriteRetryThreeTimesWhileInterrupted) {
     for (const Bad &b : bad) {
         BLIBCErrSet(0, nullptr, 0);
         EXPECT_EQ(-1, BLIBCProcRead(b.fd, b.nullBuf ? nullptr : buf, b.count));
-        EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+        EXPECT_EQ(0x0D00, BLIBCErrGet());
         BLIBCErrSet(0, nullptr, 0);
         EXPECT_EQ(-1, BLIBCProcWrite(b.fd, b.nullBuf ? nullptr : buf, b.count));
-        EXPECT_EQ(BLIBC_ERR_BAD_PARAM, BLIBCErrGet());
+        EXPECT_EQ(0x0D00, BLIBCErrGet());
     }
     close(fd);
 }

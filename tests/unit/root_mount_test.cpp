@@ -61,7 +61,7 @@ SANDBOX_TEST(
     }) {
     EXPECT_EQ(RootPartitionMount("/dev/sata1p1"), 0);
     struct stat st;
-    EXPECT_EQ(::stat(ROOT_MOUNT_POINT, &st), 0);
+    EXPECT_EQ(::stat("/tmpRoot", &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     // A device name a shell would split or expand reaches mount whole.
     EXPECT_EQ(RootPartitionMount("/dev/it's $(touch /tmp/x)"), 0);
@@ -73,7 +73,7 @@ SANDBOX_TEST(
 SANDBOX_TEST(
     RootPartitionMount, DirectoryThatCannotBeMadeIsReported,
     [](Root &root) {
-        root.File(ROOT_MOUNT_POINT, "not a directory\n");
+        root.File("/tmpRoot", "not a directory\n");
         root.StandIn("/bin/mount");
     },
     [](const RunResult &r, Root &root) {

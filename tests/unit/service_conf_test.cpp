@@ -99,15 +99,15 @@ TEST(ServiceCfgValidate, FormsAndTheirMessages) {
             int result = BRENServiceCfgValidate(path.c_str());
             EXPECT_EQ(result, c.szMessage ? -1 : 0) << c.szName;
             if (c.szMessage) {
-                EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_FORMAT) << c.szName;
+                EXPECT_EQ(BLIBCErrGet(), 0x4000) << c.szName;
             }
         }
         EXPECT_EQ(BRENServiceCfgValidate((kDefaultDir + "garbage.cfg").c_str()), -1);
-        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_FORMAT);
+        EXPECT_EQ(BLIBCErrGet(), 0x4000);
         EXPECT_EQ(BRENServiceCfgValidate((kDefaultDir + "missing.cfg").c_str()), -1);
-        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_NOT_EXIST);
+        EXPECT_EQ(BLIBCErrGet(), 0x0700);
         EXPECT_EQ(BRENServiceCfgValidate(nullptr), -1);
-        EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
         return;
     }
     Root root;
@@ -158,10 +158,10 @@ SANDBOX_TEST(ServiceCfgRead, HigherLevelsReplaceWholeMembers, [](Root &root) {
     EXPECT_STREQ(buf, "two");
     EXPECT_EQ(BRENServiceCfgStringValueGet("svc", "absent", buf, sizeof buf), 0);
     EXPECT_EQ(BRENServiceCfgStringValueGet("svc", "custom", buf, sizeof buf), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_FORMAT);
+    EXPECT_EQ(BLIBCErrGet(), 0x4000);
 
     EXPECT_EQ(BRENServiceCfgConfigInfoGet("svc", 0x3, list.addr()), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(BRENServiceCfgConfigInfoGet("nosuch", SERVICE_INFO_CUSTOM, list.addr()), -1);
 }
 
@@ -223,7 +223,7 @@ SANDBOX_TEST(ServiceCfgRead, RunKeysAndPackages, [](Root &root) {
     EXPECT_EQ(BRENServiceIsPackage("pkgcap"), 0);
     EXPECT_EQ(BRENServiceIsPackage("caps"), 0);
     EXPECT_EQ(BRENServiceIsPackage(nullptr), 0);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
 // --- Writing one level.
@@ -266,7 +266,7 @@ SANDBOX_TEST(ServiceCfgSet, CustomOnMissingRuntimeFolder, [](Root &root) {
     EXPECT_EQ(files, 1);
 
     EXPECT_EQ(BRENServiceCfgConfigInfoSet("svc", 0x200, list.get()), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
 SANDBOX_TEST(ServiceCfgSet, ParentReplacedAndOwnLevelOnly, [](Root &root) {
@@ -289,14 +289,14 @@ SANDBOX_TEST(ServiceCfgSet, ParentReplacedAndOwnLevelOnly, [](Root &root) {
 TEST(ServiceCfgWrite, BadArguments) {
     json_object *obj = json_object_new_object();
     EXPECT_EQ(BRENServiceCfgObjectWrite(nullptr, obj), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(BRENServiceCfgObjectWrite("x", nullptr), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     json_object_put(obj);
 
     char path[64];
     EXPECT_EQ(BRENServiceCfgConfigPathGet(3, "s", path, sizeof path), -1);
-    EXPECT_EQ(BLIBCErrGet(), BLIBC_ERR_BAD_PARAM);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
     EXPECT_EQ(BRENServiceCfgConfigPathGet(SERVICE_CFG_LEVEL_RUNTIME, "s", path, 0), -1);
     ASSERT_EQ(BRENServiceCfgConfigPathGet(SERVICE_CFG_LEVEL_RUNTIME, "s", path, sizeof path), 0);
     EXPECT_STREQ(path, "/run/brenservice/service/s.cfg");

@@ -103,12 +103,12 @@ TEST(SmartAttr, TemperaturesUseTheFirstRawByteOthersAll48Bits) {
     for (const Case &c : cases) {
         unsigned char attr[12] = {c.id, 0x32, 0x00, 100, 100};
         std::memcpy(attr + 5, c.raw, 6);
-        char text[BREN_SMART_RAW_TEXT_SIZE];
+        char text[32];
         EXPECT_EQ(BRENSmartAttrRawValueParse(text, attr), c.value) << int(c.id);
         EXPECT_STREQ(text, c.text) << int(c.id);
     }
     unsigned char attr[12] = {};
-    char text[BREN_SMART_RAW_TEXT_SIZE];
+    char text[32];
     EXPECT_EQ(BRENSmartAttrRawValueParse(nullptr, attr), -1);
     EXPECT_EQ(BRENSmartAttrRawValueParse(text, nullptr), -1);
 }
@@ -180,11 +180,11 @@ SANDBOX_TEST(SmartInterfaceGet, VirtualDiskUsesScsi, [](Root &root) {
 // Only the NVMe tool knows the drive: no device node exists to open.
 SANDBOX_TEST(SmartFirmSerial, NvmeDriveReadThroughTheNvmeTool, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\n");
-    std::string page(BREN_NVME_ID_CTRL_SIZE, '\0');
+    std::string page(4096, '\0');
     page.replace(4, 20, " S4EV NX0N12        ");
     page.replace(64, 8, "2B2QEXM7");
     root.File("/fixtures/id.bin", page);
-    root.StandInScript(BREN_NVME_TOOL, "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
+    root.StandInScript("/usr/sbin/nvme", "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
 })
 {
     char firm[32], serial[32];

@@ -92,9 +92,9 @@ SANDBOX_TEST(HwVersion, CutAtTheFirstDashJ)
     };
     for (const Case &c : cases) {
         if (c.entry) {
-            WriteFile(BREN_HW_VERSION_ENTRY, c.entry);
+            WriteFile("/proc/sys/kernel/bren_hw_version", c.entry);
         } else {
-            ::unlink(BREN_HW_VERSION_ENTRY);
+            ::unlink("/proc/sys/kernel/bren_hw_version");
         }
         char buf[64];
         std::memset(buf, 'x', sizeof buf);
@@ -111,14 +111,14 @@ namespace {
 // The stand-in prints the line the test left in /tmp/sfdisk.line, and
 // nothing when there is none (a partition the table does not have).
 void PartitionTable(Root &root) {
-    root.StandInScript(BREN_SFDISK, "cat /tmp/sfdisk.line 2>/dev/null; exit 0");
+    root.StandInScript("/sbin/sfdisk", "cat /tmp/sfdisk.line 2>/dev/null; exit 0");
 }
 
 }  // namespace
 
 SANDBOX_TEST(PartitionInfo, FieldsOfTheLine, PartitionTable, [](const RunResult &, Root &root) {
     // The refused arguments never reach the tool.
-    EXPECT_EQ(root.Calls(BREN_SFDISK).size(), 14u);
+    EXPECT_EQ(root.Calls("/sbin/sfdisk").size(), 14u);
 }) {
     struct Case {
         const char *line;  // nullptr: the tool prints nothing
@@ -165,7 +165,7 @@ SANDBOX_TEST(PartitionInfo, FieldsOfTheLine, PartitionTable, [](const RunResult 
 }
 
 SANDBOX_TEST(PartitionInfo, DiskNamedWithOrWithoutDevPrefix, PartitionTable, [](const RunResult &, Root &root) {
-    auto calls = root.Calls(BREN_SFDISK);
+    auto calls = root.Calls("/sbin/sfdisk");
     ASSERT_EQ(calls.size(), 3u);
     using Args = std::vector<std::string>;
     EXPECT_EQ(calls[0].args, (Args{"-l", "-uS", "-N3", "/dev/sata1"}));
@@ -182,9 +182,9 @@ SANDBOX_TEST(PartitionInfo, DiskNamedWithOrWithoutDevPrefix, PartitionTable, [](
 
 SANDBOX_TEST(
     SysStatusDump, StartsTheDumpToolForBlockedProcesses,
-    [](Root &root) { root.StandInScript(BREN_SYSTEM_DUMP, "exit $((STANDIN_CALL * 3))"); },
+    [](Root &root) { root.StandInScript("/usr/bren/sbin/bren_system_dump", "exit $((STANDIN_CALL * 3))"); },
     [](const RunResult &r, Root &root) {
-        auto calls = root.Calls(BREN_SYSTEM_DUMP);
+        auto calls = root.Calls("/usr/bren/sbin/bren_system_dump");
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].args, std::vector<std::string>{"DState"});
         EXPECT_FALSE(r.HasLogContaining("failed")) << r.Describe();

@@ -40,9 +40,9 @@ inline constexpr const char kCpuinfoKept[] =
 
 inline void Identity(bren::sandbox::Root &root) {
     root.File("/proc/sys/kernel/bren_serial", std::string(kSerial) + "\n");
-    root.File(VAULT_NETIF_NUM_PATH, kNetifNum);
-    root.File(VAULT_MAC_ADDRESSES_PATH, kMacLines);
-    root.File(VAULT_CPUINFO_PATH, kCpuinfo);
+    root.File("/proc/sys/kernel/bren_internal_netif_num", kNetifNum);
+    root.File("/proc/sys/kernel/bren_mac_addresses", kMacLines);
+    root.File("/proc/cpuinfo", kCpuinfo);
     root.File("/etc.defaults/breninfo.conf", "support_xa=\"no\"\n");
     root.Directory("/var/packages");
 }
@@ -75,13 +75,13 @@ inline std::string CpuPart() {
 
 inline std::string SerialPart(size_t len = 16) { return Hash(kSerial, len); }
 inline std::string MacPart() { return Hash(std::string(reinterpret_cast<const char *>(kMacBytes), sizeof kMacBytes), 16); }
-inline std::string Nonce() { return SerialPart(VAULT_NONCE_SIZE); }
-inline std::string CurrentKey() { return Hash(SerialPart() + MacPart() + CpuPart(), VAULT_KEY_SIZE); }
-inline std::string LegacyKey() { return Hash(SerialPart() + MacPart() + Hash(kCpuinfoKept, 16), VAULT_KEY_SIZE); }
+inline std::string Nonce() { return SerialPart(24); }
+inline std::string CurrentKey() { return Hash(SerialPart() + MacPart() + CpuPart(), 32); }
+inline std::string LegacyKey() { return Hash(SerialPart() + MacPart() + Hash(kCpuinfoKept, 16), 32); }
 
 // A record of the PKI library, opaque here.
 inline std::string Record() {
-    std::string r(VAULT_RECORD_SIZE, '\0');
+    std::string r(496, '\0');
     for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<char>((i * 7 + 3) & 0xFF);
     return r;
 }
@@ -96,8 +96,8 @@ inline std::string Seal(const std::string &record, const std::string &key) {
 }
 
 inline std::string Open(const std::string &sealed, const std::string &key) {
-    if (sealed.size() != VAULT_FILE_SIZE) return "";
-    std::string record(VAULT_RECORD_SIZE, '\0');
+    if (sealed.size() != 512) return "";
+    std::string record(496, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(record.data()),
                                    reinterpret_cast<const unsigned char *>(sealed.data()), sealed.size(),
                                    reinterpret_cast<const unsigned char *>(Nonce().data()),
@@ -111,8 +111,8 @@ inline std::string Open(const std::string &sealed, const std::string &key) {
 inline std::vector<std::string> PackageLibraries() {
     std::vector<std::string> paths;
     for (const char *pkg : kVaultPkiPackages) {
-        for (const char *lib : {VAULT_PKI_LIB, VAULT_PKI_LIB_SONAME}) {
-            paths.push_back(std::string(VAULT_PKG_ROOT) + pkg + "/target/lib/" + lib);
+        for (const char *lib : {"libbrenpki.so", "libbrenpki.so.6"}) {
+            paths.push_back(std::string("/var/packages/") + pkg + "/target/lib/" + lib);
         }
     }
     return paths;

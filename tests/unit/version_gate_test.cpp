@@ -90,16 +90,16 @@ TEST(SysVersionRead, RecordAndCodes)
         int err;
     } cases[] = {
         {{{"unique", "bren_x86_ds"}}, SysKeys(), 0, 0},
-        {{{"unique", kAbsent}}, SysKeys(), -1, UPDT_ERR_SYS_UNIQUE},
-        {{{"unique", ""}}, SysKeys(), -1, UPDT_ERR_SYS_UNIQUE},
-        {{{"unique", "u"}}, With(SysKeys(), "majorversion", kAbsent), -1, UPDT_ERR_SYS_VERSION},
-        {{{"unique", "u"}}, With(SysKeys(), "majorversion", "12345"), -1, UPDT_ERR_SYS_VERSION},  // too long
-        {{{"unique", "u"}}, With(SysKeys(), "minorversion", kAbsent), -1, UPDT_ERR_SYS_VERSION},
-        {{{"unique", "u"}}, With(SysKeys(), "buildphase", kAbsent), -1, UPDT_ERR_SYS_VERSION},
-        {{{"unique", "u"}}, With(SysKeys(), "buildnumber", kAbsent), -1, UPDT_ERR_SYS_VERSION},
-        {{{"unique", "u"}}, With(SysKeys(), "buildnumber", "0"), -1, UPDT_ERR_SYS_VERSION},
+        {{{"unique", kAbsent}}, SysKeys(), -1, 8},
+        {{{"unique", ""}}, SysKeys(), -1, 8},
+        {{{"unique", "u"}}, With(SysKeys(), "majorversion", kAbsent), -1, 6},
+        {{{"unique", "u"}}, With(SysKeys(), "majorversion", "12345"), -1, 6},  // too long
+        {{{"unique", "u"}}, With(SysKeys(), "minorversion", kAbsent), -1, 6},
+        {{{"unique", "u"}}, With(SysKeys(), "buildphase", kAbsent), -1, 6},
+        {{{"unique", "u"}}, With(SysKeys(), "buildnumber", kAbsent), -1, 6},
+        {{{"unique", "u"}}, With(SysKeys(), "buildnumber", "0"), -1, 6},
         {{{"unique", "u"}}, With(With(SysKeys(), "majorversion", "0"), "minorversion", "99"), -1,
-         UPDT_ERR_SYS_VERSION},
+         6},
         // Combined 100 is plausible; the gate judges the major version.
         {{{"unique", "u"}}, With(With(SysKeys(), "majorversion", "1"), "minorversion", "0"), 0, 0},
         // The product version is optional, and one that cannot be read is
@@ -139,7 +139,7 @@ TEST(SysVersionRead, RecordAndCodes)
     fs::remove(version);
     err = 0;
     EXPECT_EQ(SysVersionRead(root.c_str(), &sys, &err), -1);
-    EXPECT_EQ(err, UPDT_ERR_SYS_VERSION);
+    EXPECT_EQ(err, 6);
 
     err = 99;
     EXPECT_EQ(SysVersionRead(nullptr, &sys, &err), -1);
@@ -158,20 +158,20 @@ TEST(PatchVersionRead, RecordAndCodes)
         int err;
     } cases[] = {
         {PatchKeys(), 0, 0},
-        {With(PatchKeys(), "unique", kAbsent), -1, UPDT_ERR_PATCH_UNIQUE},
-        {With(PatchKeys(), "majorversion", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "minorversion", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "buildphase", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
+        {With(PatchKeys(), "unique", kAbsent), -1, 9},
+        {With(PatchKeys(), "majorversion", kAbsent), -1, 7},
+        {With(PatchKeys(), "minorversion", kAbsent), -1, 7},
+        {With(PatchKeys(), "buildphase", kAbsent), -1, 7},
         {With(PatchKeys(), "productversion", kAbsent), 0, 0},
-        {With(PatchKeys(), "buildnumber", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "buildnumber", "123456789"), -1, UPDT_ERR_PATCH_VERSION},  // longer than kept
-        {With(PatchKeys(), "extractsize", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "extractsize", "1234567890123456"), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "packageextractsize", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "indexdbextractsize", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "brenhdpackimgextractsize", kAbsent), -1, UPDT_ERR_PATCH_VERSION},
-        {With(PatchKeys(), "buildnumber", "0"), -1, UPDT_ERR_PATCH_VERSION},
-        {With(With(PatchKeys(), "majorversion", "0"), "minorversion", "1"), -1, UPDT_ERR_PATCH_VERSION},
+        {With(PatchKeys(), "buildnumber", kAbsent), -1, 7},
+        {With(PatchKeys(), "buildnumber", "123456789"), -1, 7},  // longer than kept
+        {With(PatchKeys(), "extractsize", kAbsent), -1, 7},
+        {With(PatchKeys(), "extractsize", "1234567890123456"), -1, 7},
+        {With(PatchKeys(), "packageextractsize", kAbsent), -1, 7},
+        {With(PatchKeys(), "indexdbextractsize", kAbsent), -1, 7},
+        {With(PatchKeys(), "brenhdpackimgextractsize", kAbsent), -1, 7},
+        {With(PatchKeys(), "buildnumber", "0"), -1, 7},
+        {With(With(PatchKeys(), "majorversion", "0"), "minorversion", "1"), -1, 7},
     };
     int row = 0;
     for (const Case &c : cases) {
@@ -219,7 +219,7 @@ TEST(PatchVersionRead, RecordAndCodes)
         f.make(path);
         err = 0;
         EXPECT_EQ(PatchVersionRead(dir.c_str(), &patch, &err), -1) << f.what;
-        EXPECT_EQ(err, UPDT_ERR_PATCH_VERSION) << f.what;
+        EXPECT_EQ(err, 7) << f.what;
     }
 
     // A directory whose "VERSION" path would not fit.
@@ -228,7 +228,7 @@ TEST(PatchVersionRead, RecordAndCodes)
     WriteFile(deep + "/VERSION", KeyFile(PatchKeys()));
     err = 0;
     EXPECT_EQ(PatchVersionRead(deep.c_str(), &patch, &err), -1);
-    EXPECT_EQ(err, UPDT_ERR_PATCH_VERSION);
+    EXPECT_EQ(err, 7);
 }
 
 namespace {
@@ -254,8 +254,8 @@ PatchVersionInfo Patch(int major, int build) {
 }
 
 std::string Message() {
-    std::string text = ReadAll(UPDATE_MESSAGE_FILE);
-    std::remove(UPDATE_MESSAGE_FILE);
+    std::string text = ReadAll("/tmp/update.message");
+    std::remove("/tmp/update.message");
     return text;
 }
 
@@ -302,7 +302,7 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
     };
     int row = 0;
     for (const Case &c : cases) {
-        std::remove(UPDATE_MESSAGE_FILE);
+        std::remove("/tmp/update.message");
         int err = 0;
         EXPECT_EQ(VersionCheck(&c.sys, &c.patch, c.skipMinimum, c.allowSame, &err), c.result) << "row " << row;
         EXPECT_EQ(err, c.err) << "row " << row;
@@ -312,7 +312,7 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
 
     // The message file's other keys survive; a second refusal replaces the
     // first one's sentence.
-    std::ofstream(UPDATE_MESSAGE_FILE) << "title=\"Update\"\nextramsg=\"old\"\nlevel=\"2\"\n";
+    std::ofstream("/tmp/update.message") << "title=\"Update\"\nextramsg=\"old\"\nlevel=\"2\"\n";
     const SysVersionInfo old = Sys(2, 200, 7000);
     const PatchVersionInfo patch = Patch(7, 30000);
     int err = 0;
@@ -320,11 +320,11 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
     EXPECT_EQ(Message(), "title=\"Update\"\nextramsg=\"Please upgrade to VKS 2.1 first.\"\nlevel=\"2\"\n");
 
     // A message that cannot be written changes nothing of the answer.
-    ASSERT_EQ(::mkdir(UPDATE_MESSAGE_FILE, 0755), 0);
+    ASSERT_EQ(::mkdir("/tmp/update.message", 0755), 0);
     err = 0;
     EXPECT_EQ(VersionCheck(&old, &patch, 0, 0, &err), -1);
-    EXPECT_EQ(err, UPDT_ERR_TOO_OLD);
-    ASSERT_EQ(::rmdir(UPDATE_MESSAGE_FILE), 0);
+    EXPECT_EQ(err, 20);
+    ASSERT_EQ(::rmdir("/tmp/update.message"), 0);
 
     err = 77;
     EXPECT_EQ(VersionCheck(nullptr, &patch, 0, 0, &err), -1);
@@ -336,7 +336,7 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
 SANDBOX_TEST(
     VersionCheck, AcceptedUpgradeIsLoggedInBothForms, [](Root &root) { root.Directory("/var/log"); },
     [](const RunResult &r, Root &root) {
-        const std::string log = root.ReadFile(UPDATE_LOG_FILE);
+        const std::string log = root.ReadFile("/var/log/brenupdate.log");
         EXPECT_NE(log.find("\tUpgrade from version 6.2.23000 to version 7.1.23100\n"), std::string::npos) << log;
         EXPECT_NE(log.find("\tUpgrade from version 6.2.4.23000 to version 7.1.23100\n"), std::string::npos) << log;
         EXPECT_EQ(r.LogsMatching("^orgBuildNumber = 23000, newBuildNumber=23100$").size(), 2u) << r.Describe();
