@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "factory/factory.h"
 #include "hw/boot_lock.h"
@@ -28,6 +29,8 @@ struct Machine {
     bool module = true;
     int flashStatus = -1;  // -1: the patch has no flash tool
     int insmodStatus = 0;
+    bool lockupSwitch = true;  // false: a directory stands where the switch is
+    bool memDevice = false;    // "/dev/mem" is there before the run
 };
 
 bool Build(Root &root, const Machine &m, std::string *why) {
@@ -39,7 +42,9 @@ bool Build(Root &root, const Machine &m, std::string *why) {
     root.File("/initrd", "");
     root.Directory("/var/log");
     root.File(BOOT_INSTALL_FLAG_PATH, "0\n");
-    root.File(kHardLockup, "1\n");
+    if (m.lockupSwitch) root.File(kHardLockup, "1\n");
+    else root.Directory(kHardLockup);
+    if (m.memDevice) root.Device("/dev/mem", S_IFCHR, 1, 1, 0640);
     root.Directory(kPatch);
     if (m.platformIni) root.File(std::string(kPatch) + "/platform.ini", "[Multi-FD]\nboard=bios.fd\n");
     if (m.module) root.File(kModule, "module bytes\n");
@@ -137,6 +142,35 @@ TEST(BiosUpdate, MissingFilesSkipAndFailedPreparationsFail) {
         EXPECT_EQ(root.Exists("/mem.seen"), !skipped);
         EXPECT_EQ(root.Calls("/sbin/insmod").size(), skipped ? 0u : 1u);
         // The module is removed on every path.
+        EXPECT_EQ(root.Calls("/sbin/rmmod").size(), 1u);
+    }
+}
+
+// Neither an existing memory device nor a lockup switch that cannot be
+// written stops the flash: the latter is only logged, both ways.
+TEST(BiosUpdate, PreparationsThatOnlyLog) {
+    struct Case {
+        const char *what;
+        Machine m;
+        std::vector<std::string> logs;
+    } cases[] = {
+        {"memory device already there", {.flashStatus = 0, .memDevice = true}, {}},
+        {"lockup switch not writable", {.flashStatus = 0, .lockupSwitch = false},
+         {"fail to disable hardlockup_panic", "fail to enable hardlockup_panic"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        std::string why;
+        if (!Build(root, c.m, &why)) GTEST_SKIP() << why;
+        RunResult r = RunBios(root);
+        EXPECT_TRUE(r.Exited(0)) << r.Describe();
+        EXPECT_FALSE(r.HasLog("fail to upgrade BIOS"));
+        EXPECT_TRUE(r.LogsMatching("mknod").empty()) << r.Describe();
+        for (const std::string &log : c.logs) EXPECT_TRUE(r.HasLog(log)) << r.Describe();
+        EXPECT_EQ(r.HasLogContaining("hardlockup_panic"), !c.logs.empty());
+        EXPECT_TRUE(root.Exists("/tmp/flash.seen")) << "the flash tool ran";
+        EXPECT_EQ(root.ReadFile("/esp.seen"), "0\n");
         EXPECT_EQ(root.Calls("/sbin/rmmod").size(), 1u);
     }
 }

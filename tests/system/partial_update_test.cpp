@@ -1,0 +1,134 @@
+// The small update (-r) and the group update (-g) of the real updater in a
+// sandbox machine: which steps of the full upgrade each one runs, and what a
+// failure after the boot partition leaves there (rolled back or not).
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sandbox.h"
+#include "upgrade_fixture.h"
+
+using bren::sandbox::Root;
+using bren::sandbox::RunResult;
+using bren::sandbox::StandInAnswer;
+using namespace upgrade_fixture;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// How often the boot images were let settle before their verification.
+size_t Settles(const RunResult &r) {
+    size_t n = 0;
+    for (const auto &s : r.sleeps) n += s.duration == std::chrono::seconds(5);
+    return n;
+}
+
+std::string BootZImage(Root &root) { return OnDevice(root, "/dev/brenboot2", "cat zImage").stdoutText; }
+
+bool MigrationCopied(Root &root) { return OnDevice(root, "/dev/sata1p1", "test -d .bren/patch").Exited(0); }
+
+bool Placed(Root &root) {
+    for (const char *name : kUpgradeNames)
+        if (root.Exists(std::string("/volume1/") + name)) return true;
+    return false;
+}
+
+// The flash tool and what it needs; insmod fails, which fails the BIOS update.
+void BiosThatFails(Root &root) {
+    root.File(std::string(kPatchDir) + "/platform.ini", "[Multi-FD]\nboard=bios.fd\n");
+    root.File(std::string(kPatchDir) + "/H2OFFT-Lx64", "#!/bin/sh\nexit 0\n", 0755);
+    root.File("/lib/modules/phy_alloc.ko", "module bytes\n");
+    StandInAnswer insmod;
+    insmod.exitStatus = 1;
+    root.StandIn("/sbin/insmod", insmod);
+    root.StandIn("/sbin/rmmod");
+}
+
+}  // namespace
+
+TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
+    const struct {
+        const char *name;
+        Strings args;
+        bool migrationCopy;
+        bool sasTool;     // copied to the volume by the small update
+        size_t settles;   // verifications of the installed boot images
+    } cases[] = {
+        {"small update", {"-r", "/volume1"}, false, true, 0},
+        {"small update keeping the backup", {"-r", "/volume1", "-i"}, true, true, 0},
+        {"group update", {"-g"}, false, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Root root;
+        Machine m;
+        m.patchOptions = {"--sas-tool"};
+        std::string why;
+        if (!MachineBuild(root, m, &why)) GTEST_SKIP() << why;
+        const std::string newZImage = root.ReadFile(std::string(kPatchDir) + "/zImage");
+
+        RunResult r = Upgrade(root, c.args);
+        ASSERT_TRUE(r.Exited(0)) << r.Describe();
+        EXPECT_TRUE(ProgressIs(root, "R:0:"));
+        EXPECT_TRUE(r.HasLog("Congratulations!! The update has been completed!! Do configupdate when next bootup."));
+        EXPECT_TRUE(BootZImage(root) == newZImage);
+        EXPECT_EQ(Settles(r), c.settles) << r.Describe();
+        // Neither places the release.
+        EXPECT_FALSE(Placed(root));
+        EXPECT_EQ(MigrationCopied(root), c.migrationCopy);
+        EXPECT_EQ(root.Exists("/volume1/sas_fw_upgrade_tool"), c.sasTool);
+        EXPECT_FALSE(root.Exists("/volume1/brenb@ckup"));
+    }
+}
+
+TEST(PartialUpdate, FailuresAfterTheBootPartition) {
+    const struct {
+        const char *name;
+        Strings args;
+        bool specialFactory;  // the patch holds ".update_brenboot1"
+        bool biosFails;
+        int exit;
+        const char *log;
+        bool rolledBack;  // the old boot images are back
+    } cases[] = {
+        {"full upgrade, BIOS fails", {}, false, true, 21, "fail to upgrade BIOS", true},
+        {"small update, BIOS fails", {"-r", "/volume1"}, false, true, 21, "fail to upgrade BIOS", true},
+        {"group update, BIOS fails", {"-g"}, false, true, 21, "fail to upgrade BIOS", false},
+        // No factory partition to mount here.
+        {"group update, special factory update fails", {"-g"}, true, false, 21,
+         "fail to specially upgrade factory partition", false},
+        {"full upgrade passes the special factory file by", {}, true, false, 0, nullptr, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Root root;
+        std::string why;
+        if (!MachineBuild(root, Machine{}, &why)) GTEST_SKIP() << why;
+        if (c.specialFactory) root.File(std::string(kPatchDir) + "/.update_brenboot1", "");
+        if (c.biosFails) BiosThatFails(root);
+        const std::string newZImage = root.ReadFile(std::string(kPatchDir) + "/zImage");
+
+        RunResult r = Upgrade(root, c.args);
+        ASSERT_TRUE(r.Exited(c.exit)) << r.Describe();
+        if (c.exit == 0) {
+            EXPECT_TRUE(ProgressIs(root, "R:0:"));
+            EXPECT_FALSE(r.HasLog("fail to specially upgrade factory partition"));
+            EXPECT_TRUE(BootZImage(root) == newZImage);
+            continue;
+        }
+        EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
+        EXPECT_TRUE(ProgressIs(root, "P:-21:"));
+        EXPECT_TRUE(r.HasLog("Failed to accomplish the update! (errno = 21)"));
+        EXPECT_NE(root.ReadFile("/var/log/brenupdate.log").find("Failed to accomplish the update! (errno = 21)"),
+                  std::string::npos);
+        if (c.rolledBack) {
+            EXPECT_EQ(BootZImage(root), kOldZImage);
+        } else {
+            EXPECT_TRUE(BootZImage(root) == newZImage);
+        }
+        EXPECT_FALSE(Placed(root));
+        EXPECT_FALSE(root.Exists("/volume1/brenb@ckup"));
+    }
+}
