@@ -84,6 +84,11 @@ TEST(BiosUpdate, FlashToolStatuses) {
         {3, 0, "Can't find BIOS image, skip BIOS updating."},
         {20, 0, "No match name in Multi-FD, did you forget to customize platform.ini? skip BIOS updating."},
         {1, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 1"},
+        // The statuses beside those that mean done or skipped fail too.
+        {2, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 2"},
+        {5, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 5"},
+        {19, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 19"},
+        {21, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 21"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("flash tool exits " + std::to_string(c.status));

@@ -52,13 +52,17 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
     const struct {
         const char *name;
         Strings args;
+        bool emmc;        // the platform boots from eMMC
         bool migrationCopy;
         bool sasTool;     // copied to the volume by the small update
         size_t settles;   // verifications of the installed boot images
     } cases[] = {
-        {"small update", {"-r", "/volume1"}, false, true, 0},
-        {"small update keeping the backup", {"-r", "/volume1", "-i"}, true, true, 0},
-        {"group update", {"-g"}, false, false, 1},
+        {"small update", {"-r", "/volume1"}, false, false, true, 0},
+        {"small update keeping the backup", {"-r", "/volume1", "-i"}, false, true, true, 0},
+        {"group update", {"-g"}, false, false, false, 1},
+        // The group update's volume is then "/tmp", and the system archive
+        // stays on the boot partition.
+        {"group update of an eMMC machine", {"-g"}, true, false, false, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +71,9 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         m.patchOptions = {"--sas-tool"};
         std::string why;
         if (!MachineBuild(root, m, &why)) GTEST_SKIP() << why;
+        if (c.emmc)
+            root.File("/etc.defaults/breninfo.conf", "unique=\"bren_x86_ds\"\nos_name=\"VKS\"\nsupport_emmc_boot=\"yes\"\n");
+        for (const char *volume : {"/volume1", "/tmp"}) root.File(std::string(volume) + "/brenb@ckup/old", "old\n");
         const std::string newZImage = root.ReadFile(std::string(kPatchDir) + "/zImage");
 
         RunResult r = Upgrade(root, c.args);
@@ -74,38 +81,56 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         EXPECT_TRUE(ProgressIs(root, "R:0:"));
         EXPECT_TRUE(r.HasLog("Congratulations!! The update has been completed!! Do configupdate when next bootup."));
         EXPECT_TRUE(BootZImage(root) == newZImage);
+        EXPECT_EQ(OnDevice(root, "/dev/brenboot2", "test -e hda1.tgz").Exited(0), c.emmc);
         EXPECT_EQ(Settles(r), c.settles) << r.Describe();
         // Neither places the release.
         EXPECT_FALSE(Placed(root));
         EXPECT_EQ(MigrationCopied(root), c.migrationCopy);
         EXPECT_EQ(root.Exists("/volume1/sas_fw_upgrade_tool"), c.sasTool);
-        EXPECT_FALSE(root.Exists("/volume1/brenb@ckup"));
+        // The backup folder of the target volume is removed, no other.
+        EXPECT_EQ(root.Exists("/volume1/brenb@ckup"), c.emmc);
+        EXPECT_EQ(root.Exists("/tmp/brenb@ckup"), !c.emmc);
     }
 }
 
-TEST(PartialUpdate, FailuresAfterTheBootPartition) {
+TEST(PartialUpdate, FailuresInAndAfterTheBootPartition) {
     const struct {
         const char *name;
         Strings args;
+        bool rdLineMissing;   // the patch's list has no line for rd.gz
         bool specialFactory;  // the patch holds ".update_brenboot1"
         bool biosFails;
         int exit;
         const char *log;
         bool rolledBack;  // the old boot images are back
     } cases[] = {
-        {"full upgrade, BIOS fails", {}, false, true, 21, "fail to upgrade BIOS", true},
-        {"small update, BIOS fails", {"-r", "/volume1"}, false, true, 21, "fail to upgrade BIOS", true},
-        {"group update, BIOS fails", {"-g"}, false, true, 21, "fail to upgrade BIOS", false},
+        // zImage is installed before rd.gz fails; a group update has no
+        // backup to restore from, so it leaves the new zImage there.
+        {"group update, install fails", {"-g"}, true, false, false, 16, "failed to install images", false},
+        {"full upgrade, BIOS fails", {}, false, false, true, 21, "fail to upgrade BIOS", true},
+        {"small update, BIOS fails", {"-r", "/volume1"}, false, false, true, 21, "fail to upgrade BIOS", true},
+        {"group update, BIOS fails", {"-g"}, false, false, true, 21, "fail to upgrade BIOS", false},
         // No factory partition to mount here.
-        {"group update, special factory update fails", {"-g"}, true, false, 21,
+        {"group update, special factory update fails", {"-g"}, false, true, false, 21,
          "fail to specially upgrade factory partition", false},
-        {"full upgrade passes the special factory file by", {}, true, false, 0, nullptr, false},
+        {"full upgrade passes the special factory file by", {}, false, true, false, 0, nullptr, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Root root;
         std::string why;
         if (!MachineBuild(root, Machine{}, &why)) GTEST_SKIP() << why;
+        if (c.rdLineMissing) {
+            const std::string list = std::string(kPatchDir) + "/checksum.bren";
+            std::string kept, text = root.ReadFile(list);
+            for (size_t at = 0, end; at < text.size(); at = end + 1) {
+                end = text.find('\n', at);
+                const std::string line = text.substr(at, end - at);
+                if (line.find("rd.gz") == std::string::npos) kept += line + "\n";
+            }
+            ASSERT_NE(kept, text);
+            root.File(list, kept);
+        }
         if (c.specialFactory) root.File(std::string(kPatchDir) + "/.update_brenboot1", "");
         if (c.biosFails) BiosThatFails(root);
         const std::string newZImage = root.ReadFile(std::string(kPatchDir) + "/zImage");
@@ -119,10 +144,11 @@ TEST(PartialUpdate, FailuresAfterTheBootPartition) {
             continue;
         }
         EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
-        EXPECT_TRUE(ProgressIs(root, "P:-21:"));
-        EXPECT_TRUE(r.HasLog("Failed to accomplish the update! (errno = 21)"));
-        EXPECT_NE(root.ReadFile("/var/log/brenupdate.log").find("Failed to accomplish the update! (errno = 21)"),
-                  std::string::npos);
+        const std::string tail = "Failed to accomplish the update! (errno = " + std::to_string(c.exit) + ")";
+        EXPECT_TRUE(ProgressIs(root, "P:-" + std::to_string(c.exit) + ":"));
+        EXPECT_TRUE(r.HasLog(tail));
+        EXPECT_NE(root.ReadFile("/var/log/brenupdate.log").find(tail), std::string::npos);
+        EXPECT_EQ(r.HasLogContaining("Restoring ["), c.rolledBack) << r.Describe();
         if (c.rolledBack) {
             EXPECT_EQ(BootZImage(root), kOldZImage);
         } else {
