@@ -56,13 +56,14 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         bool migrationCopy;
         bool sasTool;     // copied to the volume by the small update
         size_t settles;   // verifications of the installed boot images
+        bool firmware;    // the firmware download ran
     } cases[] = {
-        {"small update", {"-r", "/volume1"}, false, false, true, 0},
-        {"small update keeping the backup", {"-r", "/volume1", "-i"}, false, true, true, 0},
-        {"group update", {"-g"}, false, false, false, 1},
+        {"small update", {"-r", "/volume1"}, false, false, true, 0, true},
+        {"small update keeping the backup", {"-r", "/volume1", "-i"}, false, true, true, 0, true},
+        {"group update", {"-g"}, false, false, false, 1, false},
         // The group update's volume is then "/tmp", and the system archive
         // stays on the boot partition.
-        {"group update of an eMMC machine", {"-g"}, true, false, false, 1},
+        {"group update of an eMMC machine", {"-g"}, true, false, false, 1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +74,7 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         if (!MachineBuild(root, m, &why)) GTEST_SKIP() << why;
         if (c.emmc)
             root.File("/etc.defaults/breninfo.conf", "unique=\"bren_x86_ds\"\nos_name=\"VKS\"\nsupport_emmc_boot=\"yes\"\n");
+        root.StandIn(std::string(kPatchDir) + "/brenfwupgrade");
         for (const char *volume : {"/volume1", "/tmp"}) root.File(std::string(volume) + "/brenb@ckup/old", "old\n");
         const std::string newZImage = root.ReadFile(std::string(kPatchDir) + "/zImage");
 
@@ -87,6 +89,7 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         EXPECT_FALSE(Placed(root));
         EXPECT_EQ(MigrationCopied(root), c.migrationCopy);
         EXPECT_EQ(root.Exists("/volume1/sas_fw_upgrade_tool"), c.sasTool);
+        EXPECT_EQ(root.Calls("brenfwupgrade").size(), c.firmware ? 1u : 0u);
         // The backup folder of the target volume is removed, no other.
         EXPECT_EQ(root.Exists("/volume1/brenb@ckup"), c.emmc);
         EXPECT_EQ(root.Exists("/tmp/brenb@ckup"), !c.emmc);
