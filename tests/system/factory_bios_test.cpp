@@ -31,6 +31,7 @@ struct Machine {
     int insmodStatus = 0;
     bool lockupSwitch = true;  // false: a directory stands where the switch is
     bool memDevice = false;    // "/dev/mem" is there before the run
+    bool devReadOnly = false;  // no node can be made in /dev
 };
 
 bool Build(Root &root, const Machine &m, std::string *why) {
@@ -65,8 +66,8 @@ bool Build(Root &root, const Machine &m, std::string *why) {
 }
 
 // updater -b, then whether the ESP is still mounted and /dev/mem exists.
-RunResult RunBios(Root &root) {
-    return root.Shell(std::string(UPDATER_BINARY) + " -b " + kPatch +
+RunResult RunBios(Root &root, const Machine &m = {}) {
+    return root.Shell(std::string(m.devReadOnly ? "mount -o remount,ro /dev; " : "") + UPDATER_BINARY + " -b " + kPatch +
                       "; rc=$?; grep -c ' /boot/efi ' /proc/mounts > /esp.seen;"
                       " test -e /dev/mem && echo yes > /mem.seen; exit $rc");
 }
@@ -130,13 +131,14 @@ TEST(BiosUpdate, MissingFilesSkipAndFailedPreparationsFail) {
         {"no module", {.module = false, .flashStatus = 0}, 0, "Bios upgrade needed file not exist, skip BIOS updating"},
         {"module not loaded", {.flashStatus = 0, .insmodStatus = 1}, 21, "insert module failed!"},
         {"no ESP", {.espDevice = false, .flashStatus = 0}, 21, "fail to mount ESP"},
+        {"no memory device", {.flashStatus = 0, .devReadOnly = true}, 21, "fail to mknod /dev/mem, errno=30"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Root root;
         std::string why;
         if (!Build(root, c.m, &why)) GTEST_SKIP() << why;
-        RunResult r = RunBios(root);
+        RunResult r = RunBios(root, c.m);
         EXPECT_TRUE(r.Exited(c.exit)) << r.Describe();
         EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
         EXPECT_FALSE(root.Exists("/tmp/flash.seen")) << "the flash tool did not run";
@@ -144,8 +146,8 @@ TEST(BiosUpdate, MissingFilesSkipAndFailedPreparationsFail) {
         EXPECT_EQ(root.ReadFile("/esp.seen"), "0\n");
         // A skipped update leaves /dev/mem alone and loads nothing.
         const bool skipped = c.exit == 0;
-        EXPECT_EQ(root.Exists("/mem.seen"), !skipped);
-        EXPECT_EQ(root.Calls("/sbin/insmod").size(), skipped ? 0u : 1u);
+        EXPECT_EQ(root.Exists("/mem.seen"), !skipped && !c.m.devReadOnly);
+        EXPECT_EQ(root.Calls("/sbin/insmod").size(), skipped || c.m.devReadOnly ? 0u : 1u);
         // The module is removed on every path.
         EXPECT_EQ(root.Calls("/sbin/rmmod").size(), 1u);
     }
