@@ -53,17 +53,19 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         const char *name;
         Strings args;
         bool emmc;        // the platform boots from eMMC
+        const char *volume;  // the target volume
         bool migrationCopy;
         bool sasTool;     // copied to the volume by the small update
         size_t settles;   // verifications of the installed boot images
         bool firmware;    // the firmware download ran
     } cases[] = {
-        {"small update", {"-r", "/volume1"}, false, false, true, 0, true},
-        {"small update keeping the backup", {"-r", "/volume1", "-i"}, false, true, true, 0, true},
-        {"group update", {"-g"}, false, false, false, 1, false},
+        {"small update", {"-r", "/volume1"}, false, "/volume1", false, true, 0, true},
+        {"small update of another volume", {"-r", "/volume2"}, false, "/volume2", false, true, 0, true},
+        {"small update keeping the backup", {"-r", "/volume1", "-i"}, false, "/volume1", true, true, 0, true},
+        {"group update", {"-g"}, false, "/volume1", false, false, 1, false},
         // The group update's volume is then "/tmp", and the system archive
         // stays on the boot partition.
-        {"group update of an eMMC machine", {"-g"}, true, false, false, 1, false},
+        {"group update of an eMMC machine", {"-g"}, true, "/tmp", false, false, 1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +77,8 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         if (c.emmc)
             root.File("/etc.defaults/breninfo.conf", "unique=\"bren_x86_ds\"\nos_name=\"VKS\"\nsupport_emmc_boot=\"yes\"\n");
         root.StandIn(std::string(kPatchDir) + "/brenfwupgrade");
-        for (const char *volume : {"/volume1", "/tmp"}) root.File(std::string(volume) + "/brenb@ckup/old", "old\n");
+        const char *const volumes[] = {"/volume1", "/volume2", "/tmp"};
+        for (const char *volume : volumes) root.File(std::string(volume) + "/brenb@ckup/old", "old\n");
         const std::string newZImage = root.ReadFile(std::string(kPatchDir) + "/zImage");
 
         RunResult r = Upgrade(root, c.args);
@@ -88,11 +91,11 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         // Neither places the release.
         EXPECT_FALSE(Placed(root));
         EXPECT_EQ(MigrationCopied(root), c.migrationCopy);
-        EXPECT_EQ(root.Exists("/volume1/sas_fw_upgrade_tool"), c.sasTool);
+        EXPECT_EQ(root.Exists(std::string(c.volume) + "/sas_fw_upgrade_tool"), c.sasTool);
         EXPECT_EQ(root.Calls("brenfwupgrade").size(), c.firmware ? 1u : 0u);
         // The backup folder of the target volume is removed, no other.
-        EXPECT_EQ(root.Exists("/volume1/brenb@ckup"), c.emmc);
-        EXPECT_EQ(root.Exists("/tmp/brenb@ckup"), !c.emmc);
+        for (const char *volume : volumes)
+            EXPECT_EQ(root.Exists(std::string(volume) + "/brenb@ckup"), std::string(volume) != c.volume) << volume;
     }
 }
 
