@@ -58,14 +58,15 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         bool sasTool;     // copied to the volume by the small update
         size_t settles;   // verifications of the installed boot images
         bool firmware;    // the firmware download ran
+        bool bootList;    // the boot partition's list was rebuilt (the old one has none)
     } cases[] = {
-        {"small update", {"-r", "/volume1"}, false, "/volume1", false, true, 0, true},
-        {"small update of another volume", {"-r", "/volume2"}, false, "/volume2", false, true, 0, true},
-        {"small update keeping the backup", {"-r", "/volume1", "-i"}, false, "/volume1", true, true, 0, true},
-        {"group update", {"-g"}, false, "/volume1", false, false, 1, false},
+        {"small update", {"-r", "/volume1"}, false, "/volume1", false, true, 0, true, false},
+        {"small update of another volume", {"-r", "/volume2"}, false, "/volume2", false, true, 0, true, false},
+        {"small update keeping the backup", {"-r", "/volume1", "-i"}, false, "/volume1", true, true, 0, true, false},
+        {"group update", {"-g"}, false, "/volume1", false, false, 1, false, true},
         // The group update's volume is then "/tmp", and the system archive
         // stays on the boot partition.
-        {"group update of an eMMC machine", {"-g"}, true, "/tmp", false, false, 1, false},
+        {"group update of an eMMC machine", {"-g"}, true, "/tmp", false, false, 1, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +88,7 @@ TEST(PartialUpdate, StepsOfTheSmallAndTheGroupUpdate) {
         EXPECT_TRUE(r.HasLog("Congratulations!! The update has been completed!! Do configupdate when next bootup."));
         EXPECT_TRUE(BootZImage(root) == newZImage);
         EXPECT_EQ(OnDevice(root, "/dev/brenboot2", "test -e hda1.tgz").Exited(0), c.emmc);
+        EXPECT_EQ(OnDevice(root, "/dev/brenboot2", "test -e checksum.bren").Exited(0), c.bootList);
         EXPECT_EQ(Settles(r), c.settles) << r.Describe();
         // Neither places the release.
         EXPECT_FALSE(Placed(root));
