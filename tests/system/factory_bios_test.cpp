@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "factory/factory.h"
 #include "hw/boot_lock.h"
@@ -28,6 +29,9 @@ struct Machine {
     bool module = true;
     int flashStatus = -1;  // -1: the patch has no flash tool
     int insmodStatus = 0;
+    bool lockupSwitch = true;  // false: a directory stands where the switch is
+    bool memDevice = false;    // "/dev/mem" is there before the run
+    bool devReadOnly = false;  // no node can be made in /dev
 };
 
 bool Build(Root &root, const Machine &m, std::string *why) {
@@ -39,7 +43,9 @@ bool Build(Root &root, const Machine &m, std::string *why) {
     root.File("/initrd", "");
     root.Directory("/var/log");
     root.File("/proc/sys/kernel/bren_install_flag", "0\n");
-    root.File(kHardLockup, "1\n");
+    if (m.lockupSwitch) root.File(kHardLockup, "1\n");
+    else root.Directory(kHardLockup);
+    if (m.memDevice) root.Device("/dev/mem", S_IFCHR, 1, 1, 0640);
     root.Directory(kPatch);
     if (m.platformIni) root.File(std::string(kPatch) + "/platform.ini", "[Multi-FD]\nboard=bios.fd\n");
     if (m.module) root.File(kModule, "module bytes\n");
@@ -60,8 +66,8 @@ bool Build(Root &root, const Machine &m, std::string *why) {
 }
 
 // updater -b, then whether the ESP is still mounted and /dev/mem exists.
-RunResult RunBios(Root &root) {
-    return root.Shell(std::string(UPDATER_BINARY) + " -b " + kPatch +
+RunResult RunBios(Root &root, const Machine &m = {}) {
+    return root.Shell(std::string(m.devReadOnly ? "mount -o remount,ro /dev; " : "") + UPDATER_BINARY + " -b " + kPatch +
                       "; rc=$?; grep -c ' /boot/efi ' /proc/mounts > /esp.seen;"
                       " test -e /dev/mem && echo yes > /mem.seen; exit $rc");
 }
@@ -79,6 +85,11 @@ TEST(BiosUpdate, FlashToolStatuses) {
         {3, 0, "Can't find BIOS image, skip BIOS updating."},
         {20, 0, "No match name in Multi-FD, did you forget to customize platform.ini? skip BIOS updating."},
         {1, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 1"},
+        // The statuses beside those that mean done or skipped fail too.
+        {2, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 2"},
+        {5, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 5"},
+        {19, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 19"},
+        {21, 21, "./H2OFFT-Lx64 -BIOS -ALL -N failed! 21"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("flash tool exits " + std::to_string(c.status));
@@ -120,13 +131,14 @@ TEST(BiosUpdate, MissingFilesSkipAndFailedPreparationsFail) {
         {"no module", {.module = false, .flashStatus = 0}, 0, "Bios upgrade needed file not exist, skip BIOS updating"},
         {"module not loaded", {.flashStatus = 0, .insmodStatus = 1}, 21, "insert module failed!"},
         {"no ESP", {.espDevice = false, .flashStatus = 0}, 21, "fail to mount ESP"},
+        {"no memory device", {.flashStatus = 0, .devReadOnly = true}, 21, "fail to mknod /dev/mem, errno=30"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Root root;
         std::string why;
         if (!Build(root, c.m, &why)) GTEST_SKIP() << why;
-        RunResult r = RunBios(root);
+        RunResult r = RunBios(root, c.m);
         EXPECT_TRUE(r.Exited(c.exit)) << r.Describe();
         EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
         EXPECT_FALSE(root.Exists("/tmp/flash.seen")) << "the flash tool did not run";
@@ -134,9 +146,38 @@ TEST(BiosUpdate, MissingFilesSkipAndFailedPreparationsFail) {
         EXPECT_EQ(root.ReadFile("/esp.seen"), "0\n");
         // A skipped update leaves /dev/mem alone and loads nothing.
         const bool skipped = c.exit == 0;
-        EXPECT_EQ(root.Exists("/mem.seen"), !skipped);
-        EXPECT_EQ(root.Calls("/sbin/insmod").size(), skipped ? 0u : 1u);
+        EXPECT_EQ(root.Exists("/mem.seen"), !skipped && !c.m.devReadOnly);
+        EXPECT_EQ(root.Calls("/sbin/insmod").size(), skipped || c.m.devReadOnly ? 0u : 1u);
         // The module is removed on every path.
+        EXPECT_EQ(root.Calls("/sbin/rmmod").size(), 1u);
+    }
+}
+
+// Neither an existing memory device nor a lockup switch that cannot be
+// written stops the flash: the latter is only logged, both ways.
+TEST(BiosUpdate, PreparationsThatOnlyLog) {
+    struct Case {
+        const char *what;
+        Machine m;
+        std::vector<std::string> logs;
+    } cases[] = {
+        {"memory device already there", {.flashStatus = 0, .memDevice = true}, {}},
+        {"lockup switch not writable", {.flashStatus = 0, .lockupSwitch = false},
+         {"fail to disable hardlockup_panic", "fail to enable hardlockup_panic"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        std::string why;
+        if (!Build(root, c.m, &why)) GTEST_SKIP() << why;
+        RunResult r = RunBios(root);
+        EXPECT_TRUE(r.Exited(0)) << r.Describe();
+        EXPECT_FALSE(r.HasLog("fail to upgrade BIOS"));
+        EXPECT_TRUE(r.LogsMatching("mknod").empty()) << r.Describe();
+        for (const std::string &log : c.logs) EXPECT_TRUE(r.HasLog(log)) << r.Describe();
+        EXPECT_EQ(r.HasLogContaining("hardlockup_panic"), !c.logs.empty());
+        EXPECT_TRUE(root.Exists("/tmp/flash.seen")) << "the flash tool ran";
+        EXPECT_EQ(root.ReadFile("/esp.seen"), "0\n");
         EXPECT_EQ(root.Calls("/sbin/rmmod").size(), 1u);
     }
 }

@@ -55,6 +55,7 @@ TEST(HookRun, InstalledBuildSelectsTheVersionedActions) {
         bool kpti;   // pre-hook 6, up to build 25000
     } cases[] = {
         {"23722", true, true}, {"23723", false, true}, {"25000", false, true}, {"25001", false, false}, {nullptr, true, true},
+        {"025001", false, false},  // base 10, a leading zero makes no octal number
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.build ? c.build : "no VERSION");

@@ -145,6 +145,8 @@ TEST(PreCheck, NothingToShowWritesAnEmptyReasonAndPasses)
     // The file is made afresh in every run.
     EXPECT_EQ(ResultKey(root, "stale"), "<absent>");
     EXPECT_TRUE(r.HasLogContaining("does not exist")) << r.Describe();
+    // No expansion-unit hosts on this machine: that step passes.
+    EXPECT_TRUE(r.HasLog("failed to enum EBox info")) << r.Describe();
 }
 
 TEST(PreCheck, LanguageChoosesTheTextsAndUnsafeCodesReadEnglish)
@@ -215,6 +217,9 @@ TEST(PreCheck, OldReleasesAreToldWhereToGoFirst)
     } cases[] = {
         {"2", "0", "7000", "2.1", "200"},  {"4", "2", "7320", "4.3", "402"}, {"4", "3", "7000", "5.0", "403"},
         {"5", "2", "5000", "5.2-5565", "502"}, {"5", "2", "6000", "6.0-7321", "502"},
+        // Each bound from both sides.
+        {"2", "1", "7000", "4.3", "201"}, {"4", "99", "7000", "5.0", "499"}, {"5", "0", "7000", "6.0-7321", "500"},
+        {"5", "0", "5564", "5.2-5565", "500"}, {"5", "0", "5565", "6.0-7321", "500"},
         {"2", "0", "7321", nullptr},
     };
     for (const Case &c : cases) {

@@ -181,6 +181,47 @@ TEST(UpdaterCli, PreCheckAndHooksAreIgnoredInTheInstallersRamdisk) {
     }
 }
 
+// The mode is chosen after the last option, first match wins: disk check,
+// recover check, pre-check, hook pre, hook post.
+TEST(UpdaterCli, ModeChoiceFirstMatchWins) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char *log;     // the chosen mode's
+        const char *notLog;  // the passed-over mode's
+    } cases[] = {
+        {{"-a", "/nowhere", "-d", "/volume1"}, 255, "Bad parameters: is network install: 0",
+         "fail to verify recover patch at /nowhere/.bren/patch"},
+        {{"-p", "-a", "/nowhere"}, 255, "fail to verify recover patch at /nowhere/.bren/patch", nullptr},
+        // No texts beside the program: the pre-check fails; a hook run would pass.
+        {{"-k", "pre", "-p"}, 62, nullptr, "Failed to get buildnum from /etc.defaults/VERSION"},
+        {{"-k", "post", "-k", "pre"}, 0, "execute hook action for version: 23722", nullptr},
+        {{"-k", "pre", "-k", "post"}, 0, "execute hook action for version: 23722", nullptr},
+        {{"-k", "post"}, 0, "Failed to get buildnum from /etc.defaults/VERSION",
+         "execute hook action for version: 23722"},
+    };
+    for (const auto &c : cases) {
+        std::string what;
+        for (const std::string &a : c.args) what += a + " ";
+        SCOPED_TRACE(what);
+        Root root;
+        InstalledSystem(root);
+        std::vector<std::string> argv{kUpdater};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        RunResult r = root.Run(argv);
+        EXPECT_TRUE(r.Exited(c.status)) << r.Describe();
+        if (c.log) {
+            EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
+        }
+        if (c.notLog) {
+            EXPECT_FALSE(r.HasLog(c.notLog)) << r.Describe();
+        }
+        EXPECT_EQ(!r.LogsMatching("Failed to get strings!").empty(), c.status == 62) << r.Describe();
+        // None of them is the full upgrade.
+        EXPECT_FALSE(root.Exists("/tmp/update.progress"));
+    }
+}
+
 TEST(UpdaterCli, ChildrenAreWaitedForEvenWhenStartedWithSigchldIgnored) {
     // The disable-NCQ script of a network install fails: its status must be
     // seen, which it is not if SIGCHLD stays ignored.
