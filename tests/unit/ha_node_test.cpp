@@ -16,9 +16,8 @@
 #include "ha/node.h"
 #include "sandbox.h"
 
-using bren::sandbox::ExpectInnerPassed;
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
+using bren::sandbox::RunResult;
 using bren::test::WriteFile;
 
 namespace {
@@ -97,79 +96,77 @@ SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
     EXPECT_STREQ(HANodeStatusName(-1), "unknown");
 }
 
-TEST(HaNode, TypesHostsAndLogPaths) {
-    if (InSandbox()) {
-        HaDown();
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST0), HA_NODE_STANDALONE);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_STANDALONE);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST1), HA_NODE_NO_HOST);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_NO_HOST);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_NONE), HA_NODE_UNKNOWN);
-        char path[64];
-        EXPECT_EQ(HAGetNodeLogPath(HA_NODE_HOST0, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
+SANDBOX_TEST(HaNode, TypesHostsAndLogPaths,
+             [](Root &root) {
+                 root.File(HA_STATE_NODE_STATUS, "nodeA: OFFLINE\nnodeB: ONLINE\n");
+                 root.File(HA_CONF_MASTER, "");
+             },
+             [](const RunResult &run, Root &) {
+                 EXPECT_TRUE(run.HasLogContaining("[HA-WARN] node:")) << run.Describe();
+                 EXPECT_TRUE(run.HasLogContaining("HA is not running"));
+                 EXPECT_TRUE(run.HasLogContaining("Unknown node type"));
+                 EXPECT_TRUE(run.HasLogContaining("Failed to get log prefix"));
+                 EXPECT_TRUE(run.HasLogContaining("Failed to check node 1"));
+                 EXPECT_TRUE(run.HasLogContaining("node:2. crmst:0x8"));
+             }) {
+    HaDown();
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST0), HA_NODE_STANDALONE);
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_STANDALONE);
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST1), HA_NODE_NO_HOST);
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_NO_HOST);
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_NONE), HA_NODE_UNKNOWN);
+    char path[64];
+    EXPECT_EQ(HAGetNodeLogPath(HA_NODE_HOST0, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
 
-        HaUp();
-        Hosts("nodeA", "nodeB");
-        Self("nodeB");
-        // This machine is the second host.
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_ONLINE);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_OFFLINE);
-        EXPECT_EQ(HAGetNodeStatus(5), HA_NODE_UNKNOWN);
-        char host[64];
-        ASSERT_EQ(HAGetNodeHost(HA_NODE_LOCAL, host, sizeof host), 1);
-        EXPECT_STREQ(host, "nodeB");
-        ASSERT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), 1);
-        EXPECT_STREQ(host, "nodeA");
-        EXPECT_EQ(HAGetNodeHost(5, host, sizeof host), 0);
+    HaUp();
+    Hosts("nodeA", "nodeB");
+    Self("nodeB");
+    // This machine is the second host.
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_ONLINE);
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_OFFLINE);
+    EXPECT_EQ(HAGetNodeStatus(5), HA_NODE_UNKNOWN);
+    char host[64];
+    ASSERT_EQ(HAGetNodeHost(HA_NODE_LOCAL, host, sizeof host), 1);
+    EXPECT_STREQ(host, "nodeB");
+    ASSERT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), 1);
+    EXPECT_STREQ(host, "nodeA");
+    EXPECT_EQ(HAGetNodeHost(5, host, sizeof host), 0);
 
-        const struct {
-            int type, kind;
-            const char *path;  // nullptr: -1
-        } rows[] = {
-            {HA_NODE_HOST0, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_left.log"},
-            {HA_NODE_HOST1, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_right.log"},
-            {HA_NODE_LOCAL, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_right.log"},
-            {HA_NODE_REMOTE, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_left.log"},
-            {HA_NODE_HOST0, 2, nullptr},
-            {HA_NODE_NONE, HA_NODE_LOG_BRENHA, nullptr},
-            {7, HA_NODE_LOG_BRENHA, nullptr},
-        };
-        for (const auto &row : rows) {
-            SCOPED_TRACE(std::to_string(row.type) + "/" + std::to_string(row.kind));
-            std::memset(path, 0, sizeof path);
-            EXPECT_EQ(HAGetNodeLogPath(row.type, row.kind, path, sizeof path), row.path ? 0 : -1);
-            if (row.path) {
-                EXPECT_STREQ(path, row.path);
-            }
+    const struct {
+        int type, kind;
+        const char *path;  // nullptr: -1
+    } rows[] = {
+        {HA_NODE_HOST0, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_left.log"},
+        {HA_NODE_HOST1, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_right.log"},
+        {HA_NODE_LOCAL, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_right.log"},
+        {HA_NODE_REMOTE, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_left.log"},
+        {HA_NODE_HOST0, 2, nullptr},
+        {HA_NODE_NONE, HA_NODE_LOG_BRENHA, nullptr},
+        {7, HA_NODE_LOG_BRENHA, nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.type) + "/" + std::to_string(row.kind));
+        std::memset(path, 0, sizeof path);
+        EXPECT_EQ(HAGetNodeLogPath(row.type, row.kind, path, sizeof path), row.path ? 0 : -1);
+        if (row.path) {
+            EXPECT_STREQ(path, row.path);
         }
-        char small[20];
-        EXPECT_EQ(HAGetNodeLogPath(HA_NODE_HOST0, HA_NODE_LOG_BRENHA, small, sizeof small), -1);
-
-        // A machine named like neither host has no local or remote node.
-        Self("stranger");
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_UNKNOWN);
-        EXPECT_EQ(HAGetNodeLogPath(HA_NODE_LOCAL, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST0), HA_NODE_OFFLINE);
-
-        // No second host configured.
-        Self("nodeA");
-        Hosts("nodeA", "");
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_NO_HOST);
-        EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST1), HA_NODE_NO_HOST);
-        EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), 0);
-        return;
     }
-    Root root;
-    root.File(HA_STATE_NODE_STATUS, "nodeA: OFFLINE\nnodeB: ONLINE\n");
-    root.File(HA_CONF_MASTER, "");
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("[HA-WARN] node:")) << run.Describe();
-    EXPECT_TRUE(run.HasLogContaining("HA is not running"));
-    EXPECT_TRUE(run.HasLogContaining("Unknown node type"));
-    EXPECT_TRUE(run.HasLogContaining("Failed to get log prefix"));
-    EXPECT_TRUE(run.HasLogContaining("Failed to check node 1"));
-    EXPECT_TRUE(run.HasLogContaining("node:2. crmst:0x8"));
+    char small[20];
+    EXPECT_EQ(HAGetNodeLogPath(HA_NODE_HOST0, HA_NODE_LOG_BRENHA, small, sizeof small), -1);
+
+    // A machine named like neither host has no local or remote node.
+    Self("stranger");
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_LOCAL), HA_NODE_UNKNOWN);
+    EXPECT_EQ(HAGetNodeLogPath(HA_NODE_LOCAL, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST0), HA_NODE_OFFLINE);
+
+    // No second host configured.
+    Self("nodeA");
+    Hosts("nodeA", "");
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_REMOTE), HA_NODE_NO_HOST);
+    EXPECT_EQ(HAGetNodeStatus(HA_NODE_HOST1), HA_NODE_NO_HOST);
+    EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), 0);
 }
 
 namespace {
