@@ -9,14 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
-    // The first byte is the container mask; a torn last record is offered
-    // to the reader as the file's size would announce it.
+    // The first byte is the container mask; the rest is the file, whose
+    // size the reader is given as fstat would report it.
     const uint32_t mask = data[0] == 0xFF ? ~0u : data[0];
     FILE *fp = fmemopen(const_cast<uint8_t *>(data + 1), size - 1, "r");
     if (!fp) return 0;
-    const long count = static_cast<long>((size - 1 + BREN_ENUM_DETAIL_RECORD_SIZE - 1) / BREN_ENUM_DETAIL_RECORD_SIZE);
     BRENDiskInfoList *pList = nullptr;
-    const int kept = bren::disk::EnumCacheRead(fp, count, mask, &pList);
+    const int kept = bren::disk::EnumCacheRead(fp, static_cast<off_t>(size - 1), mask, &pList);
     std::fclose(fp);
     int n = 0;
     for (const BRENDiskInfoList *p = pList; p; p = p->pNext, ++n) {
@@ -27,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     if (n != (kept > 0 ? kept : 0)) __builtin_trap();
+    // Only whole records are read.
+    if (kept > static_cast<int>((size - 1) / 312)) __builtin_trap();
     BRENDiskInfoListFree(pList);
     return 0;
 }

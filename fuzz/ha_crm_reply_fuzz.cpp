@@ -3,7 +3,6 @@
 // crm_node --list.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <set>
 #include <string>
@@ -23,21 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         BLIBCSzListFree(pFields);
         return 0;
     }
-    char *line = nullptr;
-    size_t cap = 0;
     try {
         std::set<std::string> names;
-        bool ok = true;
-        while (ok && ::getline(&line, &cap, fp) >= 0) {
-            if (locate) bren::ha::crm::LocateLineRead(line, names);
-            else ok = bren::ha::crm::NodeLineRead(line, &pFields, names);
+        if (locate) {
+            bren::ha::crm::ReadLines(fp, [&](char *line) {
+                bren::ha::crm::LocateLineRead(line, names);
+                return true;
+            });
+        } else {
+            bren::ha::crm::ReadLines(fp, [&](char *line) { return bren::ha::crm::NodeLineRead(line, &pFields, names); });
         }
         // Both tools separate names by blanks: a name read never holds one.
         for (const std::string &name : names)
             if (name.find_first_of(" \t") != std::string::npos) __builtin_trap();
     } catch (const std::bad_alloc &) {
     }
-    std::free(line);
     std::fclose(fp);
     BLIBCSzListFree(pFields);
     return 0;

@@ -218,6 +218,12 @@ CaseSteps<Table, SetupStep, AfterStep> Cases(const Table &table, SetupStep setup
     return {table, std::move(setup), std::move(after)};
 }
 
+// The same with nothing to read on the host afterwards.
+template <typename Table, typename SetupStep>
+auto Cases(const Table &table, SetupStep setup) {
+    return Cases(table, std::move(setup), [](const RunResult &, Root &, const auto &) {});
+}
+
 namespace detail {
 
 struct NoStep {};

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,114 +220,126 @@ std::string Repeat(const std::string &s, int n) {
 
 }  // namespace
 
+namespace {
+
+struct BootVariant {
+    const char *szName;  // BOOT_VARIANT for the inner half
+};
+
+const BootVariant kBootVariants[] = {{"standard"}, {"emmc"}, {"small"}};
+
+// The release's list lines come from the setup of a row and are checked
+// after its run.
+auto InstallSteps() {
+    auto release = std::make_shared<Release>();
+    return bren::sandbox::Cases(
+        kBootVariants,
+        [release](Root &root, RunOptions &options, const BootVariant &row) {
+            Fixture f;
+            *release = Release{};
+            std::string why;
+            if (!Build(root, f, release.get(), &why)) GTEST_SKIP() << why;
+            options.env["BOOT_VARIANT"] = row.szName;
+        },
+        [release](const RunResult &r, Root &root, const BootVariant &row) {
+            const std::string variant = row.szName;
+            const bool emmc = variant == "emmc";
+            std::vector<std::string> listed = {"zImage", "rd.gz", "vendor", "grub_cksum.bren"};
+            if (emmc) listed.push_back("hda1.tgz");
+            listed.push_back("model.dtb");
+            const std::string list = variant == "small" ? kOldBoot.at("checksum.bren") : release->Expected(listed);
+            EXPECT_EQ(BootPartition(root), Installed(NewBootFiles(), list, emmc));
+            // The backup holds what the partition held of the patch's files.
+            Files backup;
+            for (const std::string &name : root.List(kBackup))
+                backup[name] = root.ReadFile(std::string(kBackup) + "/" + name);
+            EXPECT_EQ(backup, Without(kOldBoot, {"model_r1.dtb", "i211Tools.tgz"}));
+            EXPECT_TRUE(r.HasLog("file [vender] is being copied to [/tmp/bootmnt/vendor]")) << r.Describe();
+        });
+}
+
+}  // namespace
+
 // The operations of the boot-partition step in their order, for a standard
 // machine, an eMMC-boot machine and a small update.
-TEST(BootUpdate, InstallsTheBootFilesAndTheirList) {
-    if (InSandbox()) {
-        const std::string variant = std::getenv("BOOT_VARIANT");
-        g_fEmmcBoot = variant == "emmc";
-        const int small = variant == "small";
-        EnterPatch();
-        FlagRecorder flag;
-        BootFileEntry table[BOOT_TABLE_SIZE];
-        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+SANDBOX_TEST(BootUpdate, InstallsTheBootFilesAndTheirList, InstallSteps()) {
+    const std::string variant = std::getenv("BOOT_VARIANT");
+    g_fEmmcBoot = variant == "emmc";
+    const int small = variant == "small";
+    EnterPatch();
+    FlagRecorder flag;
+    BootFileEntry table[BOOT_TABLE_SIZE];
+    std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+    ASSERT_EQ(BRENBootPartLock(), 0);
+    ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+    EXPECT_EQ(table[9].fPresent, 0) << "a patch without model_r1.dtb goes on";
+    EXPECT_EQ(table[8].fPresent, 1);
+    EXPECT_GT(table[0].cbSize, 0u);
+    ASSERT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), 0);
+    ASSERT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, small), 0);
+    EXPECT_EQ(BRENBootPartUnlock(), 0);
+    if (!small) {
         ASSERT_EQ(BRENBootPartLock(), 0);
-        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
-        EXPECT_EQ(table[9].fPresent, 0) << "a patch without model_r1.dtb goes on";
-        EXPECT_EQ(table[8].fPresent, 1);
-        EXPECT_GT(table[0].cbSize, 0u);
-        ASSERT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), 0);
-        ASSERT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, small), 0);
+        EXPECT_EQ(BRENBootVerifyPatch(BOOT_MOUNT_POINT), 0);
         EXPECT_EQ(BRENBootPartUnlock(), 0);
-        if (!small) {
-            ASSERT_EQ(BRENBootPartLock(), 0);
-            EXPECT_EQ(BRENBootVerifyPatch(BOOT_MOUNT_POINT), 0);
-            EXPECT_EQ(BRENBootPartUnlock(), 0);
-        }
-        EXPECT_EQ(flag.Take(), small ? "10" : "1010");
-        EXPECT_EQ(SemValue(), 1);
-        EXPECT_FALSE(BootMounted());
-        return;
     }
-    for (const char *variant : {"standard", "emmc", "small"}) {
-        SCOPED_TRACE(variant);
-        Root root;
-        Fixture f;
-        Release release;
-        std::string why;
-        if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
-        RunOptions options;
-        options.env["BOOT_VARIANT"] = variant;
-        RunResult r = root.RunSelf(options);
-        ASSERT_TRUE(ExpectInnerPassed(r));
-
-        const bool emmc = std::string(variant) == "emmc";
-        std::vector<std::string> listed = {"zImage", "rd.gz", "vendor", "grub_cksum.bren"};
-        if (emmc) listed.push_back("hda1.tgz");
-        listed.push_back("model.dtb");
-        const std::string list = std::string(variant) == "small" ? kOldBoot.at("checksum.bren") : release.Expected(listed);
-        EXPECT_EQ(BootPartition(root), Installed(f.patchFiles, list, emmc));
-        // The backup holds what the partition held of the patch's files.
-        Files backup;
-        for (const std::string &name : root.List(kBackup)) backup[name] = root.ReadFile(std::string(kBackup) + "/" + name);
-        EXPECT_EQ(backup, Without(kOldBoot, {"model_r1.dtb", "i211Tools.tgz"}));
-        EXPECT_TRUE(r.HasLog("file [vender] is being copied to [/tmp/bootmnt/vendor]")) << r.Describe();
-    }
+    EXPECT_EQ(flag.Take(), small ? "10" : "1010");
+    EXPECT_EQ(SemValue(), 1);
+    EXPECT_FALSE(BootMounted());
 }
 
 // Restore after an install: the old bytes come back and a file the old
 // partition did not have is deleted, even when an earlier failed run left a
 // copy of it in the backup folder.
-TEST(BootUpdate, RestorePutsBackTheOldPartition) {
-    if (InSandbox()) {
-        EnterPatch();
-        BootFileEntry table[BOOT_TABLE_SIZE];
-        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
-        ASSERT_EQ(BRENBootPartLock(), 0);
-        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
-        ASSERT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), 0);
-        ASSERT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
-        EXPECT_EQ(BootImagesRestore(table, BOOT_TABLE_SIZE), 0);
-        BRENBootPartUnlock();
-        return;
-    }
-    Root root;
-    Fixture f;
-    f.stale = {{"model.dtb", "stale model from an earlier run\n"}};
-    Release release;
-    std::string why;
-    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_EQ(BootPartition(root), kOldBoot);
-    EXPECT_TRUE(r.HasLog("Removing file [/tmp/bootmnt/model.dtb], result[0]")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Skip restoring [model_r1.dtb]")) << r.Describe();
+SANDBOX_TEST(
+    BootUpdate, RestorePutsBackTheOldPartition,
+    [](Root &root) {
+        Fixture f;
+        f.stale = {{"model.dtb", "stale model from an earlier run\n"}};
+        Release release;
+        std::string why;
+        if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    },
+    [](const RunResult &r, Root &root) {
+        EXPECT_EQ(BootPartition(root), kOldBoot);
+        EXPECT_TRUE(r.HasLog("Removing file [/tmp/bootmnt/model.dtb], result[0]")) << r.Describe();
+        EXPECT_TRUE(r.HasLog("Skip restoring [model_r1.dtb]")) << r.Describe();
+    }) {
+    EnterPatch();
+    BootFileEntry table[BOOT_TABLE_SIZE];
+    std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+    ASSERT_EQ(BRENBootPartLock(), 0);
+    ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+    ASSERT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), 0);
+    ASSERT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
+    EXPECT_EQ(BootImagesRestore(table, BOOT_TABLE_SIZE), 0);
+    BRENBootPartUnlock();
 }
 
 // A file the partition holds but that cannot be copied to the backup would
 // later be deleted by a restore as new: the backup fails instead.
-TEST(BootUpdate, BackupFailsWhenAHeldFileCannotBeKept) {
-    if (InSandbox()) {
-        EnterPatch();
-        BootFileEntry table[BOOT_TABLE_SIZE];
-        std::memcpy(table, g_rgBootFileTemplate, sizeof table);
-        ASSERT_EQ(BRENBootPartLock(), 0);
-        // A directory stands for a file that cannot be read.
-        ASSERT_EQ(unlink("/tmp/bootmnt/vendor"), 0);
-        ASSERT_EQ(mkdir("/tmp/bootmnt/vendor", 0755), 0);
-        ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
-        EXPECT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), -1);
-        BRENBootPartUnlock();
-        return;
-    }
-    Root root;
-    Fixture f;
-    Release release;
-    std::string why;
-    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_TRUE(r.HasLog("fail to backup images. cp -f '/tmp/bootmnt/vendor' '/volume1/brenb@ckup'")) << r.Describe();
+SANDBOX_TEST(
+    BootUpdate, BackupFailsWhenAHeldFileCannotBeKept,
+    [](Root &root) {
+        Fixture f;
+        Release release;
+        std::string why;
+        if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    },
+    [](const RunResult &r, Root &) {
+        EXPECT_TRUE(r.HasLog("fail to backup images. cp -f '/tmp/bootmnt/vendor' '/volume1/brenb@ckup'"))
+            << r.Describe();
+    }) {
+    EnterPatch();
+    BootFileEntry table[BOOT_TABLE_SIZE];
+    std::memcpy(table, g_rgBootFileTemplate, sizeof table);
+    ASSERT_EQ(BRENBootPartLock(), 0);
+    // A directory stands for a file that cannot be read.
+    ASSERT_EQ(unlink("/tmp/bootmnt/vendor"), 0);
+    ASSERT_EQ(mkdir("/tmp/bootmnt/vendor", 0755), 0);
+    ASSERT_EQ(BRENBootInitPatch(table, BOOT_TABLE_SIZE), 0);
+    EXPECT_EQ(BootImagesBackup(table, BOOT_TABLE_SIZE), -1);
+    BRENBootPartUnlock();
 }
 
 TEST(BootUpdate, PatchWithoutGrubChecksumsStopsWithExit19) {
@@ -437,48 +450,59 @@ TEST(BootUpdate, RecoverCheckVerifiesTheMigrationCopy) {
     EXPECT_FALSE(root.Exists("/tmp/update.progress"));
 }
 
+namespace {
+
+struct FactoryRow {
+    const char *szName;
+    bool fGrubConf;  // the patch holds grub.conf
+};
+
+const FactoryRow kFactoryRows[] = {{"all three files", true}, {"no grub.conf", false}};
+
+}  // namespace
+
 // A group update with ".update_brenboot1" refreshes the factory partition's
 // kernel, ramdisk and grub configuration, retrying five times.
-TEST(BootUpdate, FactoryBootFilesOfAGroupUpdate) {
-    if (InSandbox()) {
-        ASSERT_EQ(chdir(kPatch), 0);
-        EXPECT_EQ(FactoryBootFilesUpdate(), std::getenv("NO_GRUB_CONF") ? -1 : 0);
-        EXPECT_EQ(SemValue(), 1);
-        EXPECT_FALSE(BootMounted());
-        return;
-    }
-    for (bool withGrubConf : {true, false}) {
-        SCOPED_TRACE(withGrubConf ? "all three files" : "no grub.conf");
-        Root root;
-        const std::string content = root.ScratchPath("factory");
-        ASSERT_EQ(mkdir(content.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((content + "/EFI").c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((content + "/EFI/boot").c_str(), 0755), 0);
-        std::ofstream(content + "/zImage") << "factory kernel\n";
-        const std::string image = root.ScratchPath("boot1.img");
-        Root::MakeExt2Image(image, 8, content);
-        std::string why;
-        if (!root.AttachImage(image, "/dev/brenboot1", &why)) GTEST_SKIP() << why;
-        root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
-        root.File(std::string(kPatch) + "/zImage", "group kernel\n");
-        root.File(std::string(kPatch) + "/rd.gz", "group ramdisk\n");
-        if (withGrubConf) root.File(std::string(kPatch) + "/grub.conf", "menuentry group\n");
-        RunOptions options;
-        if (!withGrubConf) options.env["NO_GRUB_CONF"] = "1";
-        RunResult r = root.RunSelf(options);
-        ASSERT_TRUE(ExpectInnerPassed(r));
-        RunResult seen = root.Shell("mount -t ext2 -o ro /dev/brenboot1 /mnt && cat /mnt/rd.gz /mnt/zImage && "
-                                    "cat /mnt/EFI/boot/grub.conf; umount /mnt");
-        if (withGrubConf) {
-            EXPECT_EQ(seen.stdoutText, "group ramdisk\ngroup kernel\nmenuentry group\n") << seen.Describe();
-            EXPECT_TRUE(r.LogsMatching("retry").empty()) << r.Describe();
-        } else {
-            EXPECT_EQ(seen.stdoutText, "group ramdisk\ngroup kernel\n") << seen.Describe();
-            EXPECT_EQ(r.LogsMatching("^Failed to update grub.conf on brenboot1$").size(), 5u) << r.Describe();
-            for (int i = 0; i < 5; ++i)
-                EXPECT_TRUE(r.HasLog("failed to specially update factory partition, retry " + std::to_string(i)));
-        }
-    }
+SANDBOX_TEST(BootUpdate, FactoryBootFilesOfAGroupUpdate,
+             bren::sandbox::Cases(
+                 kFactoryRows,
+                 [](Root &root, RunOptions &options, const FactoryRow &row) {
+                     const std::string content = root.ScratchPath("factory");
+                     ASSERT_EQ(mkdir(content.c_str(), 0755), 0);
+                     ASSERT_EQ(mkdir((content + "/EFI").c_str(), 0755), 0);
+                     ASSERT_EQ(mkdir((content + "/EFI/boot").c_str(), 0755), 0);
+                     std::ofstream(content + "/zImage") << "factory kernel\n";
+                     const std::string image = root.ScratchPath("boot1.img");
+                     Root::MakeExt2Image(image, 8, content);
+                     std::string why;
+                     if (!root.AttachImage(image, "/dev/brenboot1", &why)) GTEST_SKIP() << why;
+                     root.Fifo(BOOT_INSTALL_FLAG_PATH, 0600);
+                     root.File(std::string(kPatch) + "/zImage", "group kernel\n");
+                     root.File(std::string(kPatch) + "/rd.gz", "group ramdisk\n");
+                     if (row.fGrubConf) root.File(std::string(kPatch) + "/grub.conf", "menuentry group\n");
+                     if (!row.fGrubConf) options.env["NO_GRUB_CONF"] = "1";
+                 },
+                 [](const RunResult &r, Root &root, const FactoryRow &row) {
+                     RunResult seen = root.Shell(
+                         "mount -t ext2 -o ro /dev/brenboot1 /mnt && cat /mnt/rd.gz /mnt/zImage && "
+                         "cat /mnt/EFI/boot/grub.conf; umount /mnt");
+                     if (row.fGrubConf) {
+                         EXPECT_EQ(seen.stdoutText, "group ramdisk\ngroup kernel\nmenuentry group\n")
+                             << seen.Describe();
+                         EXPECT_TRUE(r.LogsMatching("retry").empty()) << r.Describe();
+                     } else {
+                         EXPECT_EQ(seen.stdoutText, "group ramdisk\ngroup kernel\n") << seen.Describe();
+                         EXPECT_EQ(r.LogsMatching("^Failed to update grub.conf on brenboot1$").size(), 5u)
+                             << r.Describe();
+                         for (int i = 0; i < 5; ++i)
+                             EXPECT_TRUE(
+                                 r.HasLog("failed to specially update factory partition, retry " + std::to_string(i)));
+                     }
+                 })) {
+    ASSERT_EQ(chdir(kPatch), 0);
+    EXPECT_EQ(FactoryBootFilesUpdate(), std::getenv("NO_GRUB_CONF") ? -1 : 0);
+    EXPECT_EQ(SemValue(), 1);
+    EXPECT_FALSE(BootMounted());
 }
 
 SANDBOX_TEST(BootUpdate, BootLoaderScriptAndSync, [](Root &root) {

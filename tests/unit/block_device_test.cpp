@@ -116,24 +116,60 @@ SANDBOX_TEST(BlockDevice, InfoFallsBackOnlyWhenUnreadable, [](Root &root) {
     EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "averyveryverylongname"), -1);
 }
 
-TEST(BlockDevice, AllSourcesMissingIsLogged) {
-    if (InSandbox()) {
-        char szValue[64];
-        EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
-        return;
+// The snapshots are root's own: a "/tmp/block" that another user made, that
+// others may write to, or that is a link is no source of answers.
+struct SnapshotFolder {
+    const char *szName;
+    mode_t mode;
+    uid_t uid;
+    bool fLink;
+    bool fTaken;
+};
+const SnapshotFolder kSnapshotFolders[] = {
+    {"root_0755", 0755, 0, false, true},
+    {"another_users", 0755, 1000, false, false},
+    {"group_writable", 0775, 0, false, false},
+    {"world_writable_sticky", 01777, 0, false, false},
+    {"link_to_roots_folder", 0755, 0, true, false},
+};
+
+SANDBOX_TEST(BlockDevice, SnapshotsBelievedOnlyInRootsOwnFolder,
+             Cases(kSnapshotFolders,
+                   [](Root &root, RunOptions &options, const SnapshotFolder &row) {
+                       const std::string dir = row.fLink ? "/var/block" : "/tmp/block";
+                       root.Directory(dir, row.mode, row.uid, 0);
+                       root.File(dir + "/sata2", "ata_port_no=\"4\"\n");
+                       root.File(dir + "/sata3.remove", "unique=\"KX1222\"\n");
+                       if (row.fLink) root.Symlink("/tmp/block", "/var/block");
+                       options.env["SNAPSHOT_TAKEN"] = row.fTaken ? "1" : "0";
+                   })) {
+    const bool taken = std::string(std::getenv("SNAPSHOT_TAKEN")) == "1";
+    char szValue[64] = {};
+    EXPECT_EQ(BRENBlockInfoGet("ata_port_no", szValue, sizeof szValue, "sata2"), taken ? 0 : -1);
+    if (taken) {
+        EXPECT_STREQ(szValue, "4");
     }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    const auto lines = r.LogsMatching("^Failed to get pciepath from /sys/block/sata4/device/bren_block_info, "
-                                      "snapshot /tmp/block/sata4 and remove ticket$");
-    ASSERT_EQ(lines.size(), 1u) << r.Describe();
-    EXPECT_EQ(lines[0].severity, LOG_ERR);
-    EXPECT_EQ(lines[0].message.rfind("bren_block_info_get.cpp:", 0), 0u) << lines[0].message;
-    // The two fallbacks are announced at debug priority.
-    const auto tries = r.LogsMatching("^Failed to get pciepath from .*, try (snapshot|remove ticket)$");
-    ASSERT_EQ(tries.size(), 2u) << r.Describe();
-    EXPECT_EQ(tries[0].severity, LOG_DEBUG);
+    EXPECT_EQ(BRENBlockInfoGet("unique", szValue, sizeof szValue, "sata3"), taken ? 0 : -1);
+    if (taken) {
+        EXPECT_STREQ(szValue, "KX1222");
+    }
+}
+
+SANDBOX_TEST(BlockDevice, AllSourcesMissingIsLogged, [](Root &) {},
+             [](const RunResult &r, Root &) {
+                 const auto lines =
+                     r.LogsMatching("^Failed to get pciepath from /sys/block/sata4/device/bren_block_info, "
+                                    "snapshot /tmp/block/sata4 and remove ticket$");
+                 ASSERT_EQ(lines.size(), 1u) << r.Describe();
+                 EXPECT_EQ(lines[0].severity, LOG_ERR);
+                 EXPECT_EQ(lines[0].message.rfind("bren_block_info_get.cpp:", 0), 0u) << lines[0].message;
+                 // The two fallbacks are announced at debug priority.
+                 const auto tries = r.LogsMatching("^Failed to get pciepath from .*, try (snapshot|remove ticket)$");
+                 ASSERT_EQ(tries.size(), 2u) << r.Describe();
+                 EXPECT_EQ(tries[0].severity, LOG_DEBUG);
+             }) {
+    char szValue[64];
+    EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
 }
 
 SANDBOX_TEST(BlockDevice, MultipathResolvesToBottomDisks, MultipathDisks)
@@ -181,18 +217,16 @@ SANDBOX_TEST(BlockDevice, WithoutMultipathTheDeviceIsItsOwnDisk, [](Root &root) 
     EXPECT_STREQ(szValue, "dm-own");
 }
 
-TEST(BlockDevice, EmptySlavesDirectoryFailsAfterTwentyTwoTries) {
-    if (InSandbox()) {
-        SzList *pList = nullptr;
-        EXPECT_EQ(BRENDiskDMSlavesGet("dm-0", &pList), -1);
-        BLIBCSzListFree(pList);
-        return;
-    }
-    Root root;
-    MultipathDisks(root);
-    root.Remove("/sys/block/dm-0/slaves/dm-1");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_EQ(r.sleeps.size(), 21u) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Failed to opendir /sys/block/dm-0/slaves/")) << r.Describe();
+SANDBOX_TEST(BlockDevice, EmptySlavesDirectoryFailsAfterTwentyTwoTries,
+             [](Root &root) {
+                 MultipathDisks(root);
+                 root.Remove("/sys/block/dm-0/slaves/dm-1");
+             },
+             [](const RunResult &r, Root &) {
+                 EXPECT_EQ(r.sleeps.size(), 21u) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("Failed to opendir /sys/block/dm-0/slaves/")) << r.Describe();
+             }) {
+    SzList *pList = nullptr;
+    EXPECT_EQ(BRENDiskDMSlavesGet("dm-0", &pList), -1);
+    BLIBCSzListFree(pList);
 }

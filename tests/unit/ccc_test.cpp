@@ -16,7 +16,6 @@
 #include "ha/ccc.h"
 #include "sandbox.h"
 
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
 using bren::test::ReadAll;
@@ -113,206 +112,138 @@ void Apply(const State &s) {
 
 }  // namespace
 
-TEST(CccCompatibility, BuildAgainstTheRecord)
-{
-    if (InSandbox()) {
-        struct Case {
-            const char *build;
-            const char *smallFix;
-            const char *override;  // content of the override file; kAbsent: none
-            int result;
-        } cases[] = {
-            {"23526", "0", kAbsent, 2},
-            {"23527", "0", kAbsent, 0},
-            {"23527", kAbsent, kAbsent, 0},  // no small-fix number counts as 0
-            {"23528", "0", kAbsent, 0},
-            {"-5", "0", kAbsent, 2},          // signed comparisons
-            {kAbsent, "0", kAbsent, 1},       // no build number: cannot tell
-            {"", "0", kAbsent, 1},
-            {"30000", "1", "vernum_compatible=\"30000\"\ncritnum_compatible=\"2\"\n", 2},
-            {"30000", "2", "vernum_compatible=\"30000\"\ncritnum_compatible=\"2\"\n", 0},
-            {"29999", "9", "vernum_compatible=\"30000\"\ncritnum_compatible=\"2\"\n", 2},
-            {"30001", "0", "vernum_compatible=\"30000\"\ncritnum_compatible=\"2\"\n", 0},
-            // Half an override, or an empty value, leaves the built-in record.
-            {"24000", "0", "vernum_compatible=\"30000\"\n", 0},
-            {"24000", "0", "critnum_compatible=\"5\"\n", 0},
-            {"24000", "0", "vernum_compatible=\"30000\"\ncritnum_compatible=\"\"\n", 0},
-            {"23000", "0", "vernum_compatible=\"30000\"\n", 2},
-        };
-        for (const auto &c : cases) {
-            Installed(c.build, c.smallFix);
-            if (c.override) {
-                WriteFile(CCC_RECORD_OVERRIDE, c.override);
-            } else {
-                Remove(CCC_RECORD_OVERRIDE);
-            }
-            EXPECT_EQ(CCCCheckCompatibleVersion(), c.result)
-                << "build " << (c.build ? c.build : "(none)") << " override " << (c.override ? c.override : "(none)");
+SANDBOX_TEST(
+    CccCompatibility, BuildAgainstTheRecord, [](Root &root) { root.Directory("/etc.defaults"); },
+    [](const RunResult &r, Root &) {
+        EXPECT_EQ(r.LogsMatching("^use compatibility\\.record\\.overwrite\\.qc 30000:2$").size(), 4u) << r.Describe();
+        EXPECT_FALSE(r.LogsMatching("^Get buildnumber fail\\[0x").empty());
+        EXPECT_FALSE(r.LogsMatching("^Get smallfixnumber fail\\[0x").empty());
+        // Every line of the checks carries the one source name.
+        for (const auto &rec : r.logs) {
+            EXPECT_EQ(rec.message.rfind("ccc.cpp:", 0), 0u) << rec.message;
+            EXPECT_EQ(rec.severity, LOG_ERR) << rec.message;
         }
-        // Only a regular file overrides.
-        Remove(CCC_RECORD_OVERRIDE);
-        ASSERT_EQ(::mkdir(CCC_RECORD_OVERRIDE, 0755), 0);
-        Installed("24000", "0");
-        EXPECT_EQ(CCCCheckCompatibleVersion(), 0);
+    }) {
+    struct Case {
+        const char *build;
+        const char *smallFix;
+        const char *override;  // content of the override file; kAbsent: none
+        int result;
+    } cases[] = {
+        {"23526", "0", kAbsent, 2},
+        {"23527", "0", kAbsent, 0},
+        {"23527", kAbsent, kAbsent, 0},  // no small-fix number counts as 0
+        {"23528", "0", kAbsent, 0},
+        {"-5", "0", kAbsent, 2},          // signed comparisons
+        {kAbsent, "0", kAbsent, 1},       // no build number: cannot tell
+        {"", "0", kAbsent, 1},
+        {"30000", "1", "vernum_compatible=\"30000\"\ncritnum_compatible=\"2\"\n", 2},
+        {"30000", "2", "vernum_compatible=\"30000\"\ncritnum_compatible=\"2\"\n", 0},
+        {"29999", "9", "vernum_compatible=\"30000\"\ncritnum_compatible=\"2\"\n", 2},
+        {"30001", "0", "vernum_compatible=\"30000\"\ncritnum_compatible=\"2\"\n", 0},
+        // Half an override, or an empty value, leaves the built-in record.
+        {"24000", "0", "vernum_compatible=\"30000\"\n", 0},
+        {"24000", "0", "critnum_compatible=\"5\"\n", 0},
+        {"24000", "0", "vernum_compatible=\"30000\"\ncritnum_compatible=\"\"\n", 0},
+        {"23000", "0", "vernum_compatible=\"30000\"\n", 2},
+    };
+    for (const auto &c : cases) {
+        Installed(c.build, c.smallFix);
+        if (c.override) {
+            WriteFile(CCC_RECORD_OVERRIDE, c.override);
+        } else {
+            Remove(CCC_RECORD_OVERRIDE);
+        }
+        EXPECT_EQ(CCCCheckCompatibleVersion(), c.result)
+            << "build " << (c.build ? c.build : "(none)") << " override " << (c.override ? c.override : "(none)");
+    }
+    // Only a regular file overrides.
+    Remove(CCC_RECORD_OVERRIDE);
+    ASSERT_EQ(::mkdir(CCC_RECORD_OVERRIDE, 0755), 0);
+    Installed("24000", "0");
+    EXPECT_EQ(CCCCheckCompatibleVersion(), 0);
 
-        int a = 0;
-        int b = 0;
-        EXPECT_EQ(CCCGetVersionNumber(nullptr, &b), -1);
-        EXPECT_EQ(CCCGetVersionNumber(&a, nullptr), -1);
-        EXPECT_EQ(CCCGetCompatibilityRecord(nullptr, &b), -1);
-        EXPECT_EQ(CCCGetCompatibilityRecord(&a, nullptr), -1);
-        return;
-    }
-    Root root;
-    root.Directory("/etc.defaults");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    EXPECT_EQ(r.LogsMatching("^use compatibility\\.record\\.overwrite\\.qc 30000:2$").size(), 4u) << r.Describe();
-    EXPECT_FALSE(r.LogsMatching("^Get buildnumber fail\\[0x").empty());
-    EXPECT_FALSE(r.LogsMatching("^Get smallfixnumber fail\\[0x").empty());
-    // Every line of the checks carries the one source name.
-    for (const auto &rec : r.logs) {
-        EXPECT_EQ(rec.message.rfind("ccc.cpp:", 0), 0u) << rec.message;
-        EXPECT_EQ(rec.severity, LOG_ERR) << rec.message;
-    }
+    int a = 0;
+    int b = 0;
+    EXPECT_EQ(CCCGetVersionNumber(nullptr, &b), -1);
+    EXPECT_EQ(CCCGetVersionNumber(&a, nullptr), -1);
+    EXPECT_EQ(CCCGetCompatibilityRecord(nullptr, &b), -1);
+    EXPECT_EQ(CCCGetCompatibilityRecord(&a, nullptr), -1);
 }
 
-TEST(CccSoftCheck, Table)
-{
-    if (InSandbox()) {
-        struct Case {
-            State state;
-            int result;
-            const char *ran;  // the tool calls, in order
-        } cases[] = {
-            {{.upgrading = true}, 0, ""},
-            {{.build = "24000"}, 0, ""},
-            {{.build = kAbsent}, -1, ""},
-            {{.tool = false}, -1, ""},
-            {{.clusterSize = 1}, 0, "tool --cluster-size\n"},
-            {{.clusterSize = 255}, -1, "tool --cluster-size\n"},
-            {{.clusterSize = 0}, 1, "tool --cluster-size\n"},
-            {{.clusterSize = 3}, 1, "tool --cluster-size\n"},
-            // The force file makes a compatible release take the incompatible path.
-            {{.build = "24000", .force = true, .clusterSize = 2}, 1, "tool --cluster-size\n"},
-            {{.build = "24000", .force = true, .clusterSize = 1}, 0, "tool --cluster-size\n"},
-        };
-        int row = 0;
-        for (const auto &c : cases) {
-            Apply(c.state);
-            EXPECT_EQ(CCCUpgradePreSoftCheck(), c.result) << "row " << row;
-            EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
-            ++row;
-        }
-        return;
-    }
-    Root root;
-    Tools(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+SANDBOX_TEST(CccSoftCheck, Table, Tools, [](const RunResult &r, Root &) {
     for (const char *line : {"CCC host upgrade pre-softchecking...",
                              "Cluster is already under incompatible upgrading during pre-softcheck",
-                             "Failed to check compatible version [1]", "Old package version, skip softcheck cluster size",
-                             "Failed to softcheck cluster size", "Cluster has 3 member, need to softcheck",
-                             "Cluster has 2 member, need to softcheck"})
+                             "Failed to check compatible version [1]",
+                             "Old package version, skip softcheck cluster size", "Failed to softcheck cluster size",
+                             "Cluster has 3 member, need to softcheck", "Cluster has 2 member, need to softcheck"})
         EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
+}) {
+    struct Case {
+        State state;
+        int result;
+        const char *ran;  // the tool calls, in order
+    } cases[] = {
+        {{.upgrading = true}, 0, ""},
+        {{.build = "24000"}, 0, ""},
+        {{.build = kAbsent}, -1, ""},
+        {{.tool = false}, -1, ""},
+        {{.clusterSize = 1}, 0, "tool --cluster-size\n"},
+        {{.clusterSize = 255}, -1, "tool --cluster-size\n"},
+        {{.clusterSize = 0}, 1, "tool --cluster-size\n"},
+        {{.clusterSize = 3}, 1, "tool --cluster-size\n"},
+        // The force file makes a compatible release take the incompatible path.
+        {{.build = "24000", .force = true, .clusterSize = 2}, 1, "tool --cluster-size\n"},
+        {{.build = "24000", .force = true, .clusterSize = 1}, 0, "tool --cluster-size\n"},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        Apply(c.state);
+        EXPECT_EQ(CCCUpgradePreSoftCheck(), c.result) << "row " << row;
+        EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
+        ++row;
+    }
 }
 
-TEST(CccHardCheck, Table)
-{
-    if (InSandbox()) {
-        struct Case {
-            State state;
-            int result;
-            const char *ran;
-        } cases[] = {
-            {{.upgrading = true}, 0, ""},
-            {{.build = "23527"}, 0, ""},
-            {{.build = kAbsent}, -1, ""},
-            {{.tool = false}, -1, ""},
-            {{.clusterSize = 1}, 0, "tool --cluster-size\n"},
-            {{.clusterSize = 255}, 0, "tool --cluster-size\n"},
-            {{.clusterSize = 0}, -1, "tool --cluster-size\n"},
-            {{.clusterSize = 3, .allStopped = 0}, 0, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
-            {{.clusterSize = 3, .allStopped = 1}, 1, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
-            {{.clusterSize = 3, .allStopped = 2}, 2, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
-            {{.clusterSize = 3, .allStopped = 255}, 0, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
-            {{.clusterSize = 3, .allStopped = 7}, -1, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
-            {{.build = "30000", .force = true, .clusterSize = 4, .allStopped = 2}, 2,
-             "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
-        };
-        int row = 0;
-        for (const auto &c : cases) {
-            Apply(c.state);
-            EXPECT_EQ(CCCUpgradePreHardCheck(), c.result) << "row " << row;
-            EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
-            ++row;
-        }
-        return;
-    }
-    Root root;
-    Tools(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    for (const char *line :
-         {"CCC host upgrade pre-hardchecking...", "Cluster is already under incompatible upgrading during pre-hardcheck",
-          "New version VKS is INCOMPATIBLE", "Old package version, skip check cluster size",
-          "Failed to check cluster size", "Cluster has 3 member, need to check all vm stop",
-          "Cluster is not health during precheck", "Some vm are still running during precheck",
-          "Old package version, skip check all vm stop", "Unknown error 7 during precheck vm stop"})
+SANDBOX_TEST(CccHardCheck, Table, Tools, [](const RunResult &r, Root &) {
+    for (const char *line : {"CCC host upgrade pre-hardchecking...",
+                             "Cluster is already under incompatible upgrading during pre-hardcheck",
+                             "New version VKS is INCOMPATIBLE", "Old package version, skip check cluster size",
+                             "Failed to check cluster size", "Cluster has 3 member, need to check all vm stop",
+                             "Cluster is not health during precheck", "Some vm are still running during precheck",
+                             "Old package version, skip check all vm stop", "Unknown error 7 during precheck vm stop"})
         EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
+}) {
+    struct Case {
+        State state;
+        int result;
+        const char *ran;
+    } cases[] = {
+        {{.upgrading = true}, 0, ""},
+        {{.build = "23527"}, 0, ""},
+        {{.build = kAbsent}, -1, ""},
+        {{.tool = false}, -1, ""},
+        {{.clusterSize = 1}, 0, "tool --cluster-size\n"},
+        {{.clusterSize = 255}, 0, "tool --cluster-size\n"},
+        {{.clusterSize = 0}, -1, "tool --cluster-size\n"},
+        {{.clusterSize = 3, .allStopped = 0}, 0, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
+        {{.clusterSize = 3, .allStopped = 1}, 1, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
+        {{.clusterSize = 3, .allStopped = 2}, 2, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
+        {{.clusterSize = 3, .allStopped = 255}, 0, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
+        {{.clusterSize = 3, .allStopped = 7}, -1, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
+        {{.build = "30000", .force = true, .clusterSize = 4, .allStopped = 2}, 2,
+         "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        Apply(c.state);
+        EXPECT_EQ(CCCUpgradePreHardCheck(), c.result) << "row " << row;
+        EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
+        ++row;
+    }
 }
 
-TEST(CccPrepare, PreparerSearchOrderAndGuests)
-{
-    if (InSandbox()) {
-        struct Case {
-            State state;
-            bool sysPrep;
-            bool pkgPrep;
-            int result;
-            const char *ran;
-        } cases[] = {
-            {{.clusterSize = 3}, true, true, 0, "tool --cluster-size\nsysprep \n"},
-            {{.clusterSize = 3}, false, true, 0, "tool --cluster-size\npkgprep \n"},
-            {{.clusterSize = 3}, false, false, 0, "tool --cluster-size\ntool --vks-upgrade-prepare\n"},
-            // Without the cluster tool the size is not asked; the preparers still run.
-            {{.tool = false}, false, true, 0, "pkgprep \n"},
-            {{.tool = false}, false, false, 4, ""},
-            {{.clusterSize = 1}, true, true, 0, "tool --cluster-size\nguest -S\n"},
-            {{.build = "23527"}, true, true, 0, "guest -S\n"},
-            {{.build = "23527", .force = true, .clusterSize = 1}, true, true, 0, "tool --cluster-size\nguest -S\n"},
-            {{.upgrading = true}, true, true, 1, ""},
-            {{.build = kAbsent}, true, true, -1, ""},
-            {{.clusterSize = 0}, true, true, -1, "tool --cluster-size\n"},
-        };
-        int row = 0;
-        for (const auto &c : cases) {
-            Apply(c.state);
-            ToolPresent(CCC_PREPARER_SYSTEM, c.sysPrep);
-            ToolPresent(CCC_PREPARER_PKG, c.pkgPrep);
-            EXPECT_EQ(CCCUpgradePrepare(), c.result) << "row " << row;
-            EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
-            ++row;
-        }
-        // The preparer's own answer is passed on.
-        Apply({.clusterSize = 255});
-        ToolPresent(CCC_PREPARER_SYSTEM, true);
-        ExitCode("sysprep", "", 3);
-        EXPECT_EQ(CCCUpgradePrepare(), 3);
-        EXPECT_EQ(ReadAll("/tmp/ran"), "tool --cluster-size\nsysprep \n");
-
-        // A guest tool that is missing does not change the answer.
-        Apply({.build = "23527"});
-        ToolPresent(CCC_GUEST_TOOL, false);
-        EXPECT_EQ(CCCUpgradePrepare(), 0);
-        EXPECT_EQ(ReadAll("/tmp/ran"), "");
-        return;
-    }
-    Root root;
-    Tools(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+SANDBOX_TEST(CccPrepare, PreparerSearchOrderAndGuests, Tools, [](const RunResult &r, Root &) {
     for (const char *line :
          {"CCC host upgrade preparing...", "Cluster has 3 member, need to do upgrade prepare",
           "CCC upgrade prepare success", "Failed to find upgrade prepare binary", "CCC upgrade prepare failed",
@@ -322,59 +253,92 @@ TEST(CccPrepare, PreparerSearchOrderAndGuests)
           "Old package version, skip check cluster size", "CCC upgrade prepare result[3]",
           "Failed to exec /var/packages/Virtualization/target/bin/brencccguest, file not exist"})
         EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
+}) {
+    struct Case {
+        State state;
+        bool sysPrep;
+        bool pkgPrep;
+        int result;
+        const char *ran;
+    } cases[] = {
+        {{.clusterSize = 3}, true, true, 0, "tool --cluster-size\nsysprep \n"},
+        {{.clusterSize = 3}, false, true, 0, "tool --cluster-size\npkgprep \n"},
+        {{.clusterSize = 3}, false, false, 0, "tool --cluster-size\ntool --vks-upgrade-prepare\n"},
+        // Without the cluster tool the size is not asked; the preparers still run.
+        {{.tool = false}, false, true, 0, "pkgprep \n"},
+        {{.tool = false}, false, false, 4, ""},
+        {{.clusterSize = 1}, true, true, 0, "tool --cluster-size\nguest -S\n"},
+        {{.build = "23527"}, true, true, 0, "guest -S\n"},
+        {{.build = "23527", .force = true, .clusterSize = 1}, true, true, 0, "tool --cluster-size\nguest -S\n"},
+        {{.upgrading = true}, true, true, 1, ""},
+        {{.build = kAbsent}, true, true, -1, ""},
+        {{.clusterSize = 0}, true, true, -1, "tool --cluster-size\n"},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        Apply(c.state);
+        ToolPresent(CCC_PREPARER_SYSTEM, c.sysPrep);
+        ToolPresent(CCC_PREPARER_PKG, c.pkgPrep);
+        EXPECT_EQ(CCCUpgradePrepare(), c.result) << "row " << row;
+        EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
+        ++row;
+    }
+    // The preparer's own answer is passed on.
+    Apply({.clusterSize = 255});
+    ToolPresent(CCC_PREPARER_SYSTEM, true);
+    ExitCode("sysprep", "", 3);
+    EXPECT_EQ(CCCUpgradePrepare(), 3);
+    EXPECT_EQ(ReadAll("/tmp/ran"), "tool --cluster-size\nsysprep \n");
+
+    // A guest tool that is missing does not change the answer.
+    Apply({.build = "23527"});
+    ToolPresent(CCC_GUEST_TOOL, false);
+    EXPECT_EQ(CCCUpgradePrepare(), 0);
+    EXPECT_EQ(ReadAll("/tmp/ran"), "");
 }
 
-TEST(CccRollback, OnlyTheStartCounts)
-{
-    if (InSandbox()) {
-        ClearRuns();
-        ExitCode("tool", "--vks-upgrade-prepare-rollback", 5);
-        EXPECT_EQ(CCCUpgradePrepareRollback(), 0);
-        EXPECT_EQ(ReadAll("/tmp/ran"), "tool --vks-upgrade-prepare-rollback\n");
-        ToolPresent(CCC_TOOL, false);
-        EXPECT_EQ(CCCUpgradePrepareRollback(), -1);
-        return;
-    }
-    Root root;
-    Tools(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+SANDBOX_TEST(CccRollback, OnlyTheStartCounts, Tools, [](const RunResult &r, Root &) {
     EXPECT_TRUE(r.HasLog("CCC upgrade prepare rollback result[0]")) << r.Describe();
     EXPECT_TRUE(r.HasLog("Failed to exec " CCC_TOOL ", file not exist")) << r.Describe();
+}) {
+    ClearRuns();
+    ExitCode("tool", "--vks-upgrade-prepare-rollback", 5);
+    EXPECT_EQ(CCCUpgradePrepareRollback(), 0);
+    EXPECT_EQ(ReadAll("/tmp/ran"), "tool --vks-upgrade-prepare-rollback\n");
+    ToolPresent(CCC_TOOL, false);
+    EXPECT_EQ(CCCUpgradePrepareRollback(), -1);
 }
 
 // The state files are root's: a caller with lowered effective ids still
 // reads them, and gets its ids back.
-TEST(CccState, ReadWithRootsRights)
-{
-    if (InSandbox()) {
-        ASSERT_EQ(setresgid(static_cast<gid_t>(-1), 100, static_cast<gid_t>(-1)), 0);
-        ASSERT_EQ(setresuid(static_cast<uid_t>(-1), 1000, static_cast<uid_t>(-1)), 0);
-        EXPECT_EQ(CCCIsRunning(), 1);
-        EXPECT_EQ(CCCIsIncompatibleUpgrading(), 1);
-        EXPECT_EQ(geteuid(), 1000u);
-        EXPECT_EQ(getegid(), 100u);
-        ASSERT_EQ(setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)), 0);
-        ASSERT_EQ(setresgid(static_cast<gid_t>(-1), 0, static_cast<gid_t>(-1)), 0);
+SANDBOX_TEST(
+    CccState, ReadWithRootsRights,
+    [](Root &root) {
+        root.Directory("/usr/bren/etc/ccc", 0700);
+        root.File(CCC_INFO_CONF, "runccc=\"yes\"\n", 0600);
+        root.File(CCC_INCOMPATIBLE_UPGRADING, "", 0600);
+    },
+    [](const RunResult &r, Root &) {
+        EXPECT_EQ(r.LogsMatching("^WARNING: setresuid\\(-1, 0, -1\\)$").size(), 2u) << r.Describe();
+        for (const auto &rec : r.logs)
+            if (rec.facility == LOG_AUTH) {
+                EXPECT_EQ(rec.message.rfind("ccc.cpp:", 0), 0u) << rec.message;
+            }
+    }) {
+    ASSERT_EQ(setresgid(static_cast<gid_t>(-1), 100, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(setresuid(static_cast<uid_t>(-1), 1000, static_cast<uid_t>(-1)), 0);
+    EXPECT_EQ(CCCIsRunning(), 1);
+    EXPECT_EQ(CCCIsIncompatibleUpgrading(), 1);
+    EXPECT_EQ(geteuid(), 1000u);
+    EXPECT_EQ(getegid(), 100u);
+    ASSERT_EQ(setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)), 0);
+    ASSERT_EQ(setresgid(static_cast<gid_t>(-1), 0, static_cast<gid_t>(-1)), 0);
 
-        WriteFile(CCC_INFO_CONF, "runccc=\"no\"\n");
-        EXPECT_EQ(CCCIsRunning(), 0);
-        Remove(CCC_INFO_CONF);
-        EXPECT_EQ(CCCIsRunning(), 0);
-        Remove(CCC_INCOMPATIBLE_UPGRADING);
-        ASSERT_EQ(::mkdir(CCC_INCOMPATIBLE_UPGRADING, 0700), 0);
-        EXPECT_EQ(CCCIsIncompatibleUpgrading(), 0) << "only a regular file counts";
-        return;
-    }
-    Root root;
-    root.Directory("/usr/bren/etc/ccc", 0700);
-    root.File(CCC_INFO_CONF, "runccc=\"yes\"\n", 0600);
-    root.File(CCC_INCOMPATIBLE_UPGRADING, "", 0600);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    EXPECT_EQ(r.LogsMatching("^WARNING: setresuid\\(-1, 0, -1\\)$").size(), 2u) << r.Describe();
-    for (const auto &rec : r.logs)
-        if (rec.facility == LOG_AUTH) {
-            EXPECT_EQ(rec.message.rfind("ccc.cpp:", 0), 0u) << rec.message;
-        }
+    WriteFile(CCC_INFO_CONF, "runccc=\"no\"\n");
+    EXPECT_EQ(CCCIsRunning(), 0);
+    Remove(CCC_INFO_CONF);
+    EXPECT_EQ(CCCIsRunning(), 0);
+    Remove(CCC_INCOMPATIBLE_UPGRADING);
+    ASSERT_EQ(::mkdir(CCC_INCOMPATIBLE_UPGRADING, 0700), 0);
+    EXPECT_EQ(CCCIsIncompatibleUpgrading(), 0) << "only a regular file counts";
 }

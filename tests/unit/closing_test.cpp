@@ -23,8 +23,8 @@
 #include "core/cksum.h"
 #include "sandbox.h"
 
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
+using bren::sandbox::RunOptions;
 using bren::sandbox::RunResult;
 using Strings = std::vector<std::string>;
 
@@ -32,6 +32,8 @@ using bren::test::ReadAll;
 using bren::test::Exists;
 
 namespace {
+
+const auto kNoSetup = [](Root &) {};
 
 void Write(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -153,42 +155,41 @@ bool RootWithSystemDevice(Root &root, std::string *why) {
 
 }  // namespace
 
-TEST(MigrationBackup, CopiesWithChecksumsAndUnmounts) {
-    if (InSandbox()) {
-        MigrationPatchMake();
-        ASSERT_EQ(MigrationBackup(kPatch), 0);
-        EXPECT_FALSE(Mounted("/tmpRoot"));
+SANDBOX_TEST(
+    MigrationBackup, CopiesWithChecksumsAndUnmounts,
+    [](Root &root) {
+        std::string why;
+        if (!RootWithSystemDevice(root, &why)) GTEST_SKIP() << why;
+        root.Directory("/tmpRoot");
+        // A link planted at the recover list's name is never followed.
+        root.File("/victim", "untouched");
+        root.Symlink("/tmp/checksum.bren.recover", "/victim");
+    },
+    [](const RunResult &r, Root &root) {
+        EXPECT_TRUE(r.HasLog("successfully backup image for System Migration in path (/tmpRoot/.bren/patch)."));
+        EXPECT_EQ(root.ReadFile("/victim"), "untouched");
+    }) {
+    MigrationPatchMake();
+    ASSERT_EQ(MigrationBackup(kPatch), 0);
+    EXPECT_FALSE(Mounted("/tmpRoot"));
+    struct stat st;
+    ASSERT_EQ(::stat(MIGRATION_RECOVER_LIST, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    Inspect([] {
+        EXPECT_EQ(ReadAll(std::string(kDest) + "/zImage"), "kernel image bytes");
+        EXPECT_EQ(ReadAll(std::string(kDest) + "/sas_fw_upgrade_tool/tool"), "sas tool");
+        EXPECT_FALSE(Exists(std::string(kDest) + "/hda1.tgz"));
+        const std::string list = ReadAll(std::string(kDest) + "/checksum.bren");
+        EXPECT_EQ(list.find("hda1.tgz"), std::string::npos) << list;
+        EXPECT_NE(list.find(" rd.gz "), std::string::npos) << list;
         struct stat st;
-        ASSERT_EQ(::stat(MIGRATION_RECOVER_LIST, &st), 0);
+        ASSERT_EQ(::stat(kDest, &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755u);
+        ASSERT_EQ(::stat((std::string(kDest) + "/checksum.bren").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
-        Inspect([] {
-            EXPECT_EQ(ReadAll(std::string(kDest) + "/zImage"), "kernel image bytes");
-            EXPECT_EQ(ReadAll(std::string(kDest) + "/sas_fw_upgrade_tool/tool"), "sas tool");
-            EXPECT_FALSE(Exists(std::string(kDest) + "/hda1.tgz"));
-            const std::string list = ReadAll(std::string(kDest) + "/checksum.bren");
-            EXPECT_EQ(list.find("hda1.tgz"), std::string::npos) << list;
-            EXPECT_NE(list.find(" rd.gz "), std::string::npos) << list;
-            struct stat st;
-            ASSERT_EQ(::stat(kDest, &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, 0755u);
-            ASSERT_EQ(::stat((std::string(kDest) + "/checksum.bren").c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, 0644u);
-            // What the recover check later verifies.
-            EXPECT_EQ(BLIBCCksumCheck(kDest), 0);
-        });
-        return;
-    }
-    Root root;
-    std::string why;
-    if (!RootWithSystemDevice(root, &why)) GTEST_SKIP() << why;
-    root.Directory("/tmpRoot");
-    // A link planted at the recover list's name is never followed.
-    root.File("/victim", "untouched");
-    root.Symlink("/tmp/checksum.bren.recover", "/victim");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    EXPECT_TRUE(r.HasLog("successfully backup image for System Migration in path (/tmpRoot/.bren/patch)."));
-    EXPECT_EQ(root.ReadFile("/victim"), "untouched");
+        // What the recover check later verifies.
+        EXPECT_EQ(BLIBCCksumCheck(kDest), 0);
+    });
 }
 
 struct BackupFailure {
@@ -206,37 +207,33 @@ const BackupFailure kBackupFailures[] = {
     {"no_device", nullptr, false, true, "fail to mount root partition at /tmpRoot"},
 };
 
-TEST(MigrationBackup, FailuresAndTheirMessages) {
-    if (InSandbox()) {
-        MigrationPatchMake();
-        if (std::getenv("NO_CHECKSUM_LINE")) {
-            std::string list = ReadAll("checksum.bren");
-            size_t at = list.find(" rd.gz ");
-            size_t begin = list.rfind('\n', at);
-            begin = begin == std::string::npos ? 0 : begin + 1;
-            list.erase(begin, list.find('\n', at) + 1 - begin);
-            Write("checksum.bren", list);
-        }
-        EXPECT_NE(MigrationBackup(kPatch), 0);
-        EXPECT_FALSE(Mounted("/tmpRoot"));
-        return;
+SANDBOX_TEST(MigrationBackup, FailuresAndTheirMessages,
+             bren::sandbox::Cases(
+                 kBackupFailures,
+                 [](Root &root, RunOptions &options, const BackupFailure &c) {
+                     std::string why;
+                     if (!c.fNoDevice && !RootWithSystemDevice(root, &why)) GTEST_SKIP() << why;
+                     root.Directory("/tmpRoot");
+                     if (c.szCp) root.StandInScript("/bin/cp", c.szCp);
+                     if (c.fNoChecksumLine) options.env["NO_CHECKSUM_LINE"] = "1";
+                 },
+                 [](const RunResult &r, Root &, const BackupFailure &c) {
+                     EXPECT_TRUE(r.HasLog(c.szLog)) << r.Describe();
+                     if (!c.fNoDevice) {
+                         EXPECT_TRUE(r.HasLog("fail to back up image to /tmpRoot/.bren/patch"));
+                     }
+                 })) {
+    MigrationPatchMake();
+    if (std::getenv("NO_CHECKSUM_LINE")) {
+        std::string list = ReadAll("checksum.bren");
+        size_t at = list.find(" rd.gz ");
+        size_t begin = list.rfind('\n', at);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        list.erase(begin, list.find('\n', at) + 1 - begin);
+        Write("checksum.bren", list);
     }
-    for (const BackupFailure &c : kBackupFailures) {
-        SCOPED_TRACE(c.szName);
-        Root root;
-        std::string why;
-        if (!c.fNoDevice && !RootWithSystemDevice(root, &why)) GTEST_SKIP() << why;
-        root.Directory("/tmpRoot");
-        if (c.szCp) root.StandInScript("/bin/cp", c.szCp);
-        bren::sandbox::RunOptions options;
-        if (c.fNoChecksumLine) options.env["NO_CHECKSUM_LINE"] = "1";
-        RunResult r = root.RunSelf(options);
-        EXPECT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-        EXPECT_TRUE(r.HasLog(c.szLog)) << r.Describe();
-        if (!c.fNoDevice) {
-            EXPECT_TRUE(r.HasLog("fail to back up image to /tmpRoot/.bren/patch"));
-        }
-    }
+    EXPECT_NE(MigrationBackup(kPatch), 0);
+    EXPECT_FALSE(Mounted("/tmpRoot"));
 }
 
 // --- The database dump of old releases.
@@ -257,63 +254,62 @@ const DumpCase kDumps[] = {
     {"new", "5874", true, 0, false, false},
 };
 
-TEST(DatabaseDumpScriptRun, OldBuildsDumpWithAPrivateScript) {
-    if (InSandbox()) {
-        DatabaseDumpScriptRun();
-        return;
-    }
-    for (const DumpCase &c : kDumps) {
-        SCOPED_TRACE(c.szName);
-        Root root;
-        root.File("/etc.defaults/VERSION", std::string("buildnumber=\"") + c.szBuild + "\"\n");
-        bren::sandbox::StandInAnswer link;
-        link.stdoutText = "/volume1/@database/pgsql\n";
-        root.StandIn("/usr/bin/readlink", link);
-        root.Directory("/volume1/@database/pgsql");
-        const std::string service = c.fS20 ? "/usr/bren/etc.defaults/rc.sysv/S20pgsql.sh"
-                                           : "/usr/bren/etc.defaults/rc.sysv/pgsql.sh";
-        root.StandInScript(service, "[ \"$1\" = stop ] && exit " + std::to_string(c.stopStatus) + "; exit 0");
-        // The dump records how the script it runs in was created.
-        root.StandInScript("/usr/bin/pg_dumpall",
-                           "stat -c '%a %s %U' /tmp/.@DDPGDUMP.sh.* > /standin-log/script.stat; exit 0");
-        // A planted file at the old fixed name is neither run nor written.
-        root.File("/tmp/.@DDPGDUMP.sh", "echo planted > /standin-log/planted\n", 0777, 1000, 1000);
-        RunResult r = root.RunSelf();
-        EXPECT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+namespace {
 
-        auto calls = root.Calls(service);
-        auto dumps = root.Calls("pg_dumpall");
-        if (c.fRuns) {
-            ASSERT_EQ(calls.size(), 2u);
-            EXPECT_EQ(calls[0].args, Strings{"start"});
-            EXPECT_EQ(calls[1].args, Strings{"stop"});
-            ASSERT_EQ(dumps.size(), 1u);
-            EXPECT_EQ(dumps[0].args, (Strings{"-U", "postgres", "--disable-triggers", "-f",
-                                              "/volume1/@database/pgsql/pgsql-32bit.sql"}));
-            const std::string stat = root.ReadFile("/standin-log/script.stat");
-            EXPECT_EQ(stat.substr(0, 4), "700 ") << stat;
-            EXPECT_EQ(stat.substr(stat.rfind(' ') + 1), "root\n") << stat;
-        } else {
-            EXPECT_TRUE(calls.empty());
-            EXPECT_TRUE(dumps.empty());
-        }
-        EXPECT_FALSE(root.Exists("/standin-log/planted"));
-        EXPECT_EQ(root.List("/tmp"), Strings{}) << "no script is left behind";
-        EXPECT_EQ(r.HasLogContaining("failed to dump database["), c.fFailedLog);
-        EXPECT_EQ(r.HasLog("Failed to dump pgsql database."), c.fFailedLog);
-    }
+// The service script of a row.
+std::string DumpService(const DumpCase &c) {
+    return c.fS20 ? "/usr/bren/etc.defaults/rc.sysv/S20pgsql.sh" : "/usr/bren/etc.defaults/rc.sysv/pgsql.sh";
 }
 
-TEST(DatabaseDumpScriptRun, UnreadableBuildNumber) {
-    if (InSandbox()) {
-        DatabaseDumpScriptRun();
-        return;
-    }
-    Root root;
-    RunResult r = root.RunSelf();
-    EXPECT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+}  // namespace
+
+SANDBOX_TEST(DatabaseDumpScriptRun, OldBuildsDumpWithAPrivateScript,
+             bren::sandbox::Cases(
+                 kDumps,
+                 [](Root &root, RunOptions &, const DumpCase &c) {
+                     root.File("/etc.defaults/VERSION", std::string("buildnumber=\"") + c.szBuild + "\"\n");
+                     bren::sandbox::StandInAnswer link;
+                     link.stdoutText = "/volume1/@database/pgsql\n";
+                     root.StandIn("/usr/bin/readlink", link);
+                     root.Directory("/volume1/@database/pgsql");
+                     root.StandInScript(DumpService(c),
+                                        "[ \"$1\" = stop ] && exit " + std::to_string(c.stopStatus) + "; exit 0");
+                     // The dump records how the script it runs in was created.
+                     root.StandInScript("/usr/bin/pg_dumpall",
+                                        "stat -c '%a %s %U' /tmp/.@DDPGDUMP.sh.* > /standin-log/script.stat; exit 0");
+                     // A planted file at the old fixed name is neither run nor written.
+                     root.File("/tmp/.@DDPGDUMP.sh", "echo planted > /standin-log/planted\n", 0777, 1000, 1000);
+                 },
+                 [](const RunResult &r, Root &root, const DumpCase &c) {
+                     auto calls = root.Calls(DumpService(c));
+                     auto dumps = root.Calls("pg_dumpall");
+                     if (c.fRuns) {
+                         ASSERT_EQ(calls.size(), 2u);
+                         EXPECT_EQ(calls[0].args, Strings{"start"});
+                         EXPECT_EQ(calls[1].args, Strings{"stop"});
+                         ASSERT_EQ(dumps.size(), 1u);
+                         EXPECT_EQ(dumps[0].args, (Strings{"-U", "postgres", "--disable-triggers", "-f",
+                                                           "/volume1/@database/pgsql/pgsql-32bit.sql"}));
+                         const std::string stat = root.ReadFile("/standin-log/script.stat");
+                         EXPECT_EQ(stat.substr(0, 4), "700 ") << stat;
+                         EXPECT_EQ(stat.substr(stat.rfind(' ') + 1), "root\n") << stat;
+                     } else {
+                         EXPECT_TRUE(calls.empty());
+                         EXPECT_TRUE(dumps.empty());
+                     }
+                     EXPECT_FALSE(root.Exists("/standin-log/planted"));
+                     EXPECT_EQ(root.List("/tmp"), Strings{}) << "no script is left behind";
+                     EXPECT_EQ(r.HasLogContaining("failed to dump database["), c.fFailedLog);
+                     EXPECT_EQ(r.HasLog("Failed to dump pgsql database."), c.fFailedLog);
+                 })) {
+    DatabaseDumpScriptRun();
+}
+
+SANDBOX_TEST(DatabaseDumpScriptRun, UnreadableBuildNumber, kNoSetup, [](const RunResult &r, Root &) {
     EXPECT_TRUE(r.HasLog("Failed to get build number"));
     EXPECT_TRUE(r.HasLog("Failed to dump pgsql database."));
+}) {
+    DatabaseDumpScriptRun();
 }
 
 // --- The services' upgrade mark.
@@ -330,74 +326,86 @@ void ServiceMake(Root &root, const std::string &name, bool fPackage, const std::
     if (!custom.empty()) root.File(kRuntimeDir + name + ".cfg", R"({"custom":)" + custom + "}");
 }
 
+struct ResetBuild {
+    const char *szName;  // the installed build number
+};
+
+const ResetBuild kResetBuilds[] = {{"7135"}, {"7136"}};
+
 }  // namespace
 
-TEST(RestartReasonReset, OnlyBuild7135AndOnlyPackages) {
-    if (InSandbox()) {
-        RestartReasonReset();
-        return;
-    }
-    for (const char *szBuild : {"7135", "7136"}) {
-        SCOPED_TRACE(szBuild);
-        Root root;
-        root.File("/etc.defaults/VERSION", std::string("buildnumber=\"") + szBuild + "\"\n");
-        ServiceMake(root, "pkgmarked", true, R"(["keep","vks-upgrade","also"])");
-        ServiceMake(root, "pkgother", true, R"(["other"])");
-        ServiceMake(root, "pkgnone", true, "");
-        ServiceMake(root, "system", false, R"(["vks-upgrade"])");
-        const std::string other = root.ReadFile(kRuntimeDir + "pkgother.cfg");
-        RunResult r = root.RunSelf();
-        EXPECT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-
-        const bool reset = std::strcmp(szBuild, "7135") == 0;
-        const std::string marked = root.ReadFile(kRuntimeDir + "pkgmarked.cfg");
-        EXPECT_EQ(marked.find("vks-upgrade") == std::string::npos, reset) << marked;
-        EXPECT_NE(marked.find("keep"), std::string::npos);
-        EXPECT_NE(marked.find("also"), std::string::npos);
-        EXPECT_EQ(root.ReadFile(kRuntimeDir + "pkgother.cfg"), other);
-        EXPECT_FALSE(root.Exists(kRuntimeDir + "pkgnone.cfg"));
-        EXPECT_NE(root.ReadFile(kRuntimeDir + "system.cfg").find("vks-upgrade"), std::string::npos);
-        if (reset) {
-            EXPECT_TRUE(r.HasLog("Start reset reason for v.7135 ")) << r.Describe();
-        } else {
-            EXPECT_TRUE(r.HasLog("No need to reset reason for v.7136 ")) << r.Describe();
-        }
-    }
+SANDBOX_TEST(RestartReasonReset, OnlyBuild7135AndOnlyPackages,
+             bren::sandbox::Cases(
+                 kResetBuilds,
+                 [](Root &root, RunOptions &, const ResetBuild &row) {
+                     root.File("/etc.defaults/VERSION", std::string("buildnumber=\"") + row.szName + "\"\n");
+                     ServiceMake(root, "pkgmarked", true, R"(["keep","vks-upgrade","also"])");
+                     ServiceMake(root, "pkgother", true, R"(["other"])");
+                     ServiceMake(root, "pkgnone", true, "");
+                     ServiceMake(root, "system", false, R"(["vks-upgrade"])");
+                 },
+                 [](const RunResult &r, Root &root, const ResetBuild &row) {
+                     const bool reset = std::strcmp(row.szName, "7135") == 0;
+                     const std::string marked = root.ReadFile(kRuntimeDir + "pkgmarked.cfg");
+                     EXPECT_EQ(marked.find("vks-upgrade") == std::string::npos, reset) << marked;
+                     EXPECT_NE(marked.find("keep"), std::string::npos);
+                     EXPECT_NE(marked.find("also"), std::string::npos);
+                     // A package without the mark keeps its entry as it was written.
+                     EXPECT_EQ(root.ReadFile(kRuntimeDir + "pkgother.cfg"), R"({"custom":["other"]})");
+                     EXPECT_FALSE(root.Exists(kRuntimeDir + "pkgnone.cfg"));
+                     EXPECT_NE(root.ReadFile(kRuntimeDir + "system.cfg").find("vks-upgrade"), std::string::npos);
+                     if (reset) {
+                         EXPECT_TRUE(r.HasLog("Start reset reason for v.7135 ")) << r.Describe();
+                     } else {
+                         EXPECT_TRUE(r.HasLog("No need to reset reason for v.7136 ")) << r.Describe();
+                     }
+                 })) {
+    RestartReasonReset();
 }
 
 // --- Firmware download and the SAS tool of a small update.
 
-TEST(FirmwareDownload, RunsTheToolOnTheMountedRoot) {
-    if (InSandbox()) {
-        FirmwareDownload("/volume1/upd@te");
-        EXPECT_FALSE(Mounted("/tmpRoot"));
-        return;
-    }
-    for (const bool fTool : {true, false}) {
-        SCOPED_TRACE(fTool ? "with brenfwupgrade" : "without");
-        Root root;
-        std::string why;
-        if (!RootWithSystemDevice(root, &why)) GTEST_SKIP() << why;
-        root.Directory("/tmpRoot");
-        root.Directory("/volume1/upd@te");
-        if (fTool) {
-            root.StandInScript("/volume1/upd@te/brenfwupgrade",
-                               "grep -q ' /tmpRoot ' /proc/self/mounts && echo mounted > /standin-log/root; exit 3");
-        }
-        RunResult r = root.RunSelf();
-        EXPECT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-        auto calls = root.Calls("brenfwupgrade");
-        if (fTool) {
-            ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].args, (Strings{"--download-fw-with-timeout", "/volume1/upd@te", "/tmpRoot"}));
-            EXPECT_EQ(root.ReadFile("/standin-log/root"), "mounted\n");
-            // A failing tool is only logged.
-            EXPECT_TRUE(r.HasLog("Failed to download firmwares"));
-        } else {
-            EXPECT_TRUE(calls.empty());
-            EXPECT_FALSE(r.HasLog("Failed to download firmwares"));
-        }
-    }
+namespace {
+
+struct FirmwareRow {
+    const char *szName;
+    bool fTool;  // the patch holds brenfwupgrade
+};
+
+const FirmwareRow kFirmwareRows[] = {{"with brenfwupgrade", true}, {"without", false}};
+
+}  // namespace
+
+SANDBOX_TEST(
+    FirmwareDownload, RunsTheToolOnTheMountedRoot,
+    bren::sandbox::Cases(
+        kFirmwareRows,
+        [](Root &root, RunOptions &, const FirmwareRow &row) {
+            std::string why;
+            if (!RootWithSystemDevice(root, &why)) GTEST_SKIP() << why;
+            root.Directory("/tmpRoot");
+            root.Directory("/volume1/upd@te");
+            if (row.fTool) {
+                root.StandInScript(
+                    "/volume1/upd@te/brenfwupgrade",
+                    "grep -q ' /tmpRoot ' /proc/self/mounts && echo mounted > /standin-log/root; exit 3");
+            }
+        },
+        [](const RunResult &r, Root &root, const FirmwareRow &row) {
+            auto calls = root.Calls("brenfwupgrade");
+            if (row.fTool) {
+                ASSERT_EQ(calls.size(), 1u);
+                EXPECT_EQ(calls[0].args, (Strings{"--download-fw-with-timeout", "/volume1/upd@te", "/tmpRoot"}));
+                EXPECT_EQ(root.ReadFile("/standin-log/root"), "mounted\n");
+                // A failing tool is only logged.
+                EXPECT_TRUE(r.HasLog("Failed to download firmwares"));
+            } else {
+                EXPECT_TRUE(calls.empty());
+                EXPECT_FALSE(r.HasLog("Failed to download firmwares"));
+            }
+        })) {
+    FirmwareDownload("/volume1/upd@te");
+    EXPECT_FALSE(Mounted("/tmpRoot"));
 }
 
 SANDBOX_TEST(SasToolCopy, ReplacesTheVolumesTool) {

@@ -20,6 +20,8 @@
 #include "core/proc.h"
 #include "sandbox.h"
 
+using bren::sandbox::Root;
+using bren::sandbox::RunResult;
 using bren::test::kProcReport;
 using bren::test::ProcReport;
 using bren::test::ScratchDir;
@@ -215,48 +217,44 @@ TEST(Cred, ProgramsRunAsTheirOwner) {
     EXPECT_EQ(127 << 8, BLIBCPclose(fp));
 }
 
-TEST(Cred, MessagesGoToTheAuthorizationLog) {
-    if (bren::sandbox::InSandbox()) {
-        EXPECT_FALSE(SetCredentialsByExecutable(static_cast<const char *>(nullptr), true));
-        EXPECT_FALSE(SetCredentialsByExecutable("/nonexistent/bren", false));
-        EXPECT_FALSE(SetCredentialsByExecutable("/tmp/orphan", true));
-        EXPECT_FALSE(SetCredentialsByName("bren-no-such-user", true));
-        // As nobody, initgroups is refused.
-        Outcome stuck = InChild([] {
-            struct passwd *pw = getpwnam("tester");
-            if (!pw) return false;
-            struct passwd tester = *pw;
-            std::string name = pw->pw_name;
-            tester.pw_name = name.data();
-            return SetCredentialsByName("nobody", false) && !SetCredentials(true, &tester) &&
-                   !ResetCredentials(true, &tester) && !ResetCredentialsByName("tester", true) &&
-                   !ResetCredentialsByExecutable("/bin/sh", true);
-        });
-        EXPECT_TRUE(stuck.ok);
-        return;
-    }
-    bren::sandbox::Root root;
-    root.File("/tmp/orphan", "", 0755, kNoUser, kNoUser);
-    bren::sandbox::RunResult run = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(run));
-    const char *const texts[] = {
-        "ERROR: path shall NOT be NULL",
-        "ERROR: stat(/nonexistent/bren) [No such file or directory]",
-        "ERROR: getpwuid(54321) [UID not found]",
-        "ERROR: getpwnam(bren-no-such-user) [Name not found]",
-        "ERROR: initgroups(tester, 1000) [Operation not permitted]",
-        "ERROR: You shall not pass by ResetCredentials!",
-        "ERROR: You shall not pass by ResetCredentialsByName!",
-        "ERROR: You shall not pass by ResetCredentialsByExecutable!",
-    };
-    for (const char *text : texts) {
-        EXPECT_TRUE(run.HasLog(LOG_AUTH, text)) << text << "\n" << run.Describe();
-    }
-    for (const bren::sandbox::LogRecord &rec : run.logs) {
-        EXPECT_EQ(LOG_AUTH, rec.facility) << rec.message;
-        EXPECT_EQ(LOG_ERR, rec.severity) << rec.message;
-    }
-    EXPECT_EQ(std::size(texts), run.logs.size()) << run.Describe();
+SANDBOX_TEST(
+    Cred, MessagesGoToTheAuthorizationLog, [](Root &root) { root.File("/tmp/orphan", "", 0755, kNoUser, kNoUser); },
+    [](const RunResult &run, Root &) {
+        const char *const texts[] = {
+            "ERROR: path shall NOT be NULL",
+            "ERROR: stat(/nonexistent/bren) [No such file or directory]",
+            "ERROR: getpwuid(54321) [UID not found]",
+            "ERROR: getpwnam(bren-no-such-user) [Name not found]",
+            "ERROR: initgroups(tester, 1000) [Operation not permitted]",
+            "ERROR: You shall not pass by ResetCredentials!",
+            "ERROR: You shall not pass by ResetCredentialsByName!",
+            "ERROR: You shall not pass by ResetCredentialsByExecutable!",
+        };
+        for (const char *text : texts) {
+            EXPECT_TRUE(run.HasLog(LOG_AUTH, text)) << text << "\n" << run.Describe();
+        }
+        for (const bren::sandbox::LogRecord &rec : run.logs) {
+            EXPECT_EQ(LOG_AUTH, rec.facility) << rec.message;
+            EXPECT_EQ(LOG_ERR, rec.severity) << rec.message;
+        }
+        EXPECT_EQ(std::size(texts), run.logs.size()) << run.Describe();
+    }) {
+    EXPECT_FALSE(SetCredentialsByExecutable(static_cast<const char *>(nullptr), true));
+    EXPECT_FALSE(SetCredentialsByExecutable("/nonexistent/bren", false));
+    EXPECT_FALSE(SetCredentialsByExecutable("/tmp/orphan", true));
+    EXPECT_FALSE(SetCredentialsByName("bren-no-such-user", true));
+    // As nobody, initgroups is refused.
+    Outcome stuck = InChild([] {
+        struct passwd *pw = getpwnam("tester");
+        if (!pw) return false;
+        struct passwd tester = *pw;
+        std::string name = pw->pw_name;
+        tester.pw_name = name.data();
+        return SetCredentialsByName("nobody", false) && !SetCredentials(true, &tester) &&
+               !ResetCredentials(true, &tester) && !ResetCredentialsByName("tester", true) &&
+               !ResetCredentialsByExecutable("/bin/sh", true);
+    });
+    EXPECT_TRUE(stuck.ok);
 }
 
 }  // namespace

@@ -242,12 +242,13 @@ SANDBOX_TEST(DiskChecks, SataDriverOfTheScsiHost, [](Root &root) {
 }
 
 SANDBOX_TEST(DiskChecks, SctTemperatureFromTheStatusDump, [](Root &root) {
-    root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
-    root.File("/run/brenstorage/disks/sata2/sct_cmd_support", "1\n");
+    for (const char *sz : {"sata1", "sata2", "sata4", "sata5", "sata6", "sata7"})
+        root.File(std::string("/run/brenstorage/disks/") + sz + "/sct_cmd_support", "1\n");
     root.File("/run/brenstorage/disks/sata3/sct_cmd_support", "0\n");
     // Offset 0xc0 line: its ninth byte is offset 200 of the SCT status.
     root.StandInScript(BREN_SG_RAW,
-                       "case \"$3\" in /dev/sata1) t=2a;; *) t=65;; esac\n"
+                       "case \"$3\" in /dev/sata1) t=2a;; /dev/sata4) t=ffffffd6;; /dev/sata5) t=-2a;;\n"
+                       "  /dev/sata6) t=999999999999;; /dev/sata7) t=10000002a;; *) t=65;; esac\n"
                        "[ \"$1 $2 $4 ${12} ${18} ${19}\" = \"-r 512 85 e0 2f 00\" ] || exit 1\n"
                        "echo ' 00     01 00 03 00 00 00 00 00  00 00 00 00 00 00 00 00'\n"
                        "echo ' b0     00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00'\n"
@@ -255,10 +256,23 @@ SANDBOX_TEST(DiskChecks, SctTemperatureFromTheStatusDump, [](Root &root) {
                        "echo ' d0     ff ff ff ff ff ff ff ff  ff ff ff ff ff ff ff ff'\n");
 })
 {
-    EXPECT_EQ(BRENDiskSctTemperatureGet("/dev/sata1"), 42);
-    EXPECT_EQ(BRENDiskSctTemperatureGet("/dev/sata2"), -1);  // 101 is above the range
-    EXPECT_EQ(BRENDiskSctTemperatureGet("/dev/sata3"), -1);  // no SCT support
-    EXPECT_EQ(BRENDiskSctTemperatureGet(nullptr), -1);
+    const struct {
+        const char *path;
+        int temperature;
+    } cases[] = {
+        {"/dev/sata1", 42},
+        {"/dev/sata2", -1},  // 101 is above the range
+        {"/dev/sata3", -1},  // no SCT support
+        // A byte that is no byte is above the range too, not a temperature
+        // below zero.
+        {"/dev/sata4", -1},
+        {"/dev/sata5", -1},
+        {"/dev/sata6", -1},
+        {"/dev/sata7", -1},  // not 42 from its low bits
+        {nullptr, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BRENDiskSctTemperatureGet(c.path), c.temperature) << (c.path ? c.path : "(null)");
 }
 
 namespace {

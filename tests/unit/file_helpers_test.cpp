@@ -18,10 +18,14 @@
 #include "sandbox.h"
 
 namespace fs = std::filesystem;
+using bren::sandbox::Root;
+using bren::sandbox::RunResult;
 
 namespace {
 
 using Strings = std::vector<std::string>;
+
+const auto kNoSetup = [](Root &) {};
 
 class FileHelpers : public ::testing::Test {
 protected:
@@ -223,23 +227,7 @@ TEST_F(FileHelpers, ReadLinesKeepsLineFeedsAndSplitsLongLines) {
 
 // Failure lines reach the system log with their own file and line; the
 // sandbox captures /dev/log.
-TEST(FileHelperLogs, FailuresLogTheirText) {
-    using namespace bren::sandbox;
-    if (InSandbox()) {
-        EXPECT_EQ(BLIBCFileTouch("/tmp/missing/marker"), -1);
-        EXPECT_EQ(BLIBCFileTouch(nullptr), -1);
-        char value[4];
-        EXPECT_EQ(BLIBCFileGetSectionValue(nullptr, "s", "k", value, 4), -1);
-        EXPECT_EQ(BLIBCFileGetSectionValue("/etc/absent", "s", "k", value, 0), -1);
-        EXPECT_EQ(BLIBCFileCheckKeyValue("/etc/absent", "key", "v", 0), 0);
-        SzList *pList = BLIBCSzListAlloc(0);
-        EXPECT_EQ(BLIBCSzListDump2Str(pList, ",", value, 0), -1);
-        BLIBCSzListFree(pList);
-        return;
-    }
-    Root root;
-    const RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
+SANDBOX_TEST(FileHelperLogs, FailuresLogTheirText, kNoSetup, [](const RunResult &r, Root &) {
     EXPECT_TRUE(r.HasLog("file exist: /tmp/missing/marker, errno=No such file or directory")) << r.Describe();
     EXPECT_TRUE(r.HasLog("Bad parameters")) << r.Describe();
     EXPECT_TRUE(r.HasLog("Invaild Argument (((void *)0) != szFile)=[0]")) << r.Describe();
@@ -249,4 +237,14 @@ TEST(FileHelperLogs, FailuresLogTheirText) {
     bool touchNamed = false;
     for (const auto &rec : r.logs) touchNamed |= rec.message.rfind("file_touch.cpp:", 0) == 0;
     EXPECT_TRUE(touchNamed) << r.Describe();
+}) {
+    EXPECT_EQ(BLIBCFileTouch("/tmp/missing/marker"), -1);
+    EXPECT_EQ(BLIBCFileTouch(nullptr), -1);
+    char value[4];
+    EXPECT_EQ(BLIBCFileGetSectionValue(nullptr, "s", "k", value, 4), -1);
+    EXPECT_EQ(BLIBCFileGetSectionValue("/etc/absent", "s", "k", value, 0), -1);
+    EXPECT_EQ(BLIBCFileCheckKeyValue("/etc/absent", "key", "v", 0), 0);
+    SzList *pList = BLIBCSzListAlloc(0);
+    EXPECT_EQ(BLIBCSzListDump2Str(pList, ",", value, 0), -1);
+    BLIBCSzListFree(pList);
 }

@@ -24,8 +24,6 @@
 #include "ha/util.h"
 #include "sandbox.h"
 
-using bren::sandbox::ExpectInnerPassed;
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
 using bren::test::ReadAll;
@@ -119,17 +117,11 @@ int Sleeps(const RunResult &run, std::chrono::seconds length) {
     return n;
 }
 
-RunResult RunInner(void (*extra)(Root &) = nullptr) {
-    Root root;
+// The setup of every test here.  The standby timeout runs the crm stand-in
+// 1,202 times: room for a loaded machine and the sanitizer build.
+void ToolsAndTime(Root &root, bren::sandbox::RunOptions &options) {
     Tools(root);
-    if (extra) extra(root);
-    // The standby timeout runs the crm stand-in 1,202 times: room for a
-    // loaded machine and the sanitizer build.
-    bren::sandbox::RunOptions options;
     options.timeout = std::chrono::seconds(240);
-    RunResult run = root.RunSelf(options);
-    EXPECT_TRUE(ExpectInnerPassed(run));
-    return run;
 }
 
 }  // namespace
@@ -150,219 +142,168 @@ TEST(HaLibcrm, RuleNames) {
     EXPECT_FALSE(HACrmRuleName(buf, HA_RULE_SB, std::string(1020, 'h').c_str()));
 }
 
-TEST(HaLibcrm, Queries) {
-    if (InSandbox()) {
-        EXPECT_EQ(HACrmIsManaged("DRBD"), 1);
-        EXPECT_EQ(HACrmIsIPUnmanaged(), 0);
-        Found("//nvpair[@id=\"IP-meta_attributes-is-managed\" and @name=\"is-managed\" and @value=\"false\"]");
-        EXPECT_EQ(HACrmIsManaged("IP"), 0);
-        EXPECT_EQ(HACrmIsIPUnmanaged(), 1);
-        EXPECT_EQ(HACrmHasTargetRole("INFO_SET"), 0);
-        Found("//nvpair[@id=\"INFO_SET-meta_attributes-target-role\" and @name=\"target-role\"]");
-        EXPECT_EQ(HACrmHasTargetRole("INFO_SET"), 1);
-        EXPECT_EQ(HACrmHasLocation("cli-prefer-DUMMY_START"), 0);
-        Found("//rsc_location[@id='cli-prefer-DUMMY_START']");
-        EXPECT_EQ(HACrmHasLocation("cli-prefer-DUMMY_START"), 1);
-
-        EXPECT_EQ(HACrmHasFailedOps(HA_NODE_LOCAL), 0);
-        Found("//node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]");
-        EXPECT_EQ(HACrmHasFailedOps(HA_NODE_LOCAL), 1);
-        EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
-        EXPECT_EQ(HACrmIsNodeExist(HA_NODE_REMOTE), 0);
-        Found("//node[@id=\"nodeB\"]");
-        EXPECT_EQ(HACrmIsNodeExist(HA_NODE_REMOTE), 1);
-        EXPECT_EQ(HACrmIsNodeExist(0), 0);
-
-        EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
-        Found("//rsc_location[@id=\"RULE_SB_nodeB\" and @node=\"nodeB\"]");
-        EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 1);
-        DaemonsUp();
-        EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 1);
-        EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, 9), 0);
-        EXPECT_EQ(HACrmHasConstraint(0, HA_RULE_TEMP), 0);
-        EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 0);
-        Found("//rsc_location[(@id=\"RULE_SYNC_DONE\" or @id=\"RULE_CONF_SYNC_DONE\" or @id=\"RULE_SPACE_SYNC\" "
-              "or @id=\"RULE_SERV_FAIL\" or @id=\"RULE_MEMSIZE\" or @id=\"RULE_PING_SERVER\" or "
-              "@id=\"RULE_VER_MISMATCH\" or @id=\"RULE_TEMP\" or @id=\"RULE_SB_nodeB\") and (@node=\"nodeB\")]");
-        EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 1);
-        const auto calls = Ran("cibadmin");
-        EXPECT_EQ(Count(calls, "cibadmin|-Ql|--xpath|//nvpair[@id=\"DRBD-meta_attributes-is-managed\""), 1);
-        EXPECT_EQ(Count(calls, "cibadmin|--query|--local|--xpath|//node_state[@id=\"nodeA\"]"), 2);
-        EXPECT_EQ(Count(calls, "cibadmin|--query|--xpath|//rsc_location[@id=\"RULE_SB_nodeB\" and @node=\"nodeB\"]|"),
-                  3);
-        EXPECT_EQ(Count(calls, "cibadmin|--query|--local|--xpath|//node[@id=\"nodeB\"]|"), 2);
-
-        // The other server has no host: a pair of one has no constraint.
-        WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
-        ::unlink(HA_CONF_CACHE);
-        Forget();
-        EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
-        EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 0);
-        EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
-        EXPECT_TRUE(Ran("cibadmin").empty());
-
-        EXPECT_EQ(HACrmBumpAdminEpoch(), 0);
-        EXPECT_EQ(Ran("cibadmin").back(), "cibadmin|--modify|--xml-text|<cib admin_epoch=\"admin_epoch++\"/>|");
-        return;
-    }
-    const auto run = RunInner();
+SANDBOX_TEST(HaLibcrm, Queries, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_TRUE(run.HasLogContaining("[HA-INFO] libcrm:")) << run.Describe();
     EXPECT_TRUE(run.HasLogContaining(
         "Query failed operations with XPath: //node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]"));
     EXPECT_TRUE(run.HasLogContaining("Query node existence with XPath: //node[@id=\"nodeB\"]"));
     EXPECT_TRUE(run.HasLogContaining("HACrmIsNodeExist: 2"));
     EXPECT_TRUE(run.HasLogContaining("Failed to get host name of node type 0"));
+}) {
+    EXPECT_EQ(HACrmIsManaged("DRBD"), 1);
+    EXPECT_EQ(HACrmIsIPUnmanaged(), 0);
+    Found("//nvpair[@id=\"IP-meta_attributes-is-managed\" and @name=\"is-managed\" and @value=\"false\"]");
+    EXPECT_EQ(HACrmIsManaged("IP"), 0);
+    EXPECT_EQ(HACrmIsIPUnmanaged(), 1);
+    EXPECT_EQ(HACrmHasTargetRole("INFO_SET"), 0);
+    Found("//nvpair[@id=\"INFO_SET-meta_attributes-target-role\" and @name=\"target-role\"]");
+    EXPECT_EQ(HACrmHasTargetRole("INFO_SET"), 1);
+    EXPECT_EQ(HACrmHasLocation("cli-prefer-DUMMY_START"), 0);
+    Found("//rsc_location[@id='cli-prefer-DUMMY_START']");
+    EXPECT_EQ(HACrmHasLocation("cli-prefer-DUMMY_START"), 1);
+
+    EXPECT_EQ(HACrmHasFailedOps(HA_NODE_LOCAL), 0);
+    Found("//node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]");
+    EXPECT_EQ(HACrmHasFailedOps(HA_NODE_LOCAL), 1);
+    EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
+    EXPECT_EQ(HACrmIsNodeExist(HA_NODE_REMOTE), 0);
+    Found("//node[@id=\"nodeB\"]");
+    EXPECT_EQ(HACrmIsNodeExist(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(HACrmIsNodeExist(0), 0);
+
+    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
+    Found("//rsc_location[@id=\"RULE_SB_nodeB\" and @node=\"nodeB\"]");
+    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 1);
+    DaemonsUp();
+    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 1);
+    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, 9), 0);
+    EXPECT_EQ(HACrmHasConstraint(0, HA_RULE_TEMP), 0);
+    EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 0);
+    Found("//rsc_location[(@id=\"RULE_SYNC_DONE\" or @id=\"RULE_CONF_SYNC_DONE\" or @id=\"RULE_SPACE_SYNC\" "
+          "or @id=\"RULE_SERV_FAIL\" or @id=\"RULE_MEMSIZE\" or @id=\"RULE_PING_SERVER\" or "
+          "@id=\"RULE_VER_MISMATCH\" or @id=\"RULE_TEMP\" or @id=\"RULE_SB_nodeB\") and (@node=\"nodeB\")]");
+    EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 1);
+    const auto calls = Ran("cibadmin");
+    EXPECT_EQ(Count(calls, "cibadmin|-Ql|--xpath|//nvpair[@id=\"DRBD-meta_attributes-is-managed\""), 1);
+    EXPECT_EQ(Count(calls, "cibadmin|--query|--local|--xpath|//node_state[@id=\"nodeA\"]"), 2);
+    EXPECT_EQ(Count(calls, "cibadmin|--query|--xpath|//rsc_location[@id=\"RULE_SB_nodeB\" and @node=\"nodeB\"]|"),
+              3);
+    EXPECT_EQ(Count(calls, "cibadmin|--query|--local|--xpath|//node[@id=\"nodeB\"]|"), 2);
+
+    // The other server has no host: a pair of one has no constraint.
+    WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"\"\n");
+    ::unlink(HA_CONF_CACHE);
+    Forget();
+    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
+    EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 0);
+    EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
+    EXPECT_TRUE(Ran("cibadmin").empty());
+
+    EXPECT_EQ(HACrmBumpAdminEpoch(), 0);
+    EXPECT_EQ(Ran("cibadmin").back(), "cibadmin|--modify|--xml-text|<cib admin_epoch=\"admin_epoch++\"/>|");
 }
 
-TEST(HaLibcrm, ResourceLocation) {
-    if (InSandbox()) {
-        RunsOn("DRBD", "nodeA\nnodeB\n");
-        EXPECT_EQ(HACrmIsResourceOn("nodeA", "DRBD"), 0);  // daemons down
-        DaemonsUp();
-        EXPECT_EQ(HACrmIsResourceOn("nodeA", "DRBD"), 1);
-        EXPECT_EQ(HACrmIsResourceOn("nodeB", "DRBD"), 1);
-        EXPECT_EQ(HACrmIsResourceOn("node", "DRBD"), 0);
-        EXPECT_EQ(HACrmIsResourceRunning("DRBD"), 1);
-        EXPECT_EQ(HACrmIsResourceRunning("IP"), 0);  // status 234: nowhere, no log
-        EXPECT_EQ(HACrmIsResourceOn("nodeA", nullptr), 0);
-        EXPECT_EQ(Ran("crm_resource").back(), "crm_resource|--resource|IP|--locate|");
-        WriteFile("/tmp/res.rc", "1");
-        EXPECT_EQ(HACrmIsResourceRunning("DRBD"), 0);
-        return;
-    }
-    const auto run = RunInner();
+SANDBOX_TEST(HaLibcrm, ResourceLocation, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_EQ(run.LogsMatching("Failed to get resource location of").size(), 1u) << run.Describe();
     EXPECT_TRUE(run.HasLogContaining("Failed to get resource location of DRBD"));
+}) {
+    RunsOn("DRBD", "nodeA\nnodeB\n");
+    EXPECT_EQ(HACrmIsResourceOn("nodeA", "DRBD"), 0);  // daemons down
+    DaemonsUp();
+    EXPECT_EQ(HACrmIsResourceOn("nodeA", "DRBD"), 1);
+    EXPECT_EQ(HACrmIsResourceOn("nodeB", "DRBD"), 1);
+    EXPECT_EQ(HACrmIsResourceOn("node", "DRBD"), 0);
+    EXPECT_EQ(HACrmIsResourceRunning("DRBD"), 1);
+    EXPECT_EQ(HACrmIsResourceRunning("IP"), 0);  // status 234: nowhere, no log
+    EXPECT_EQ(HACrmIsResourceOn("nodeA", nullptr), 0);
+    EXPECT_EQ(Ran("crm_resource").back(), "crm_resource|--resource|IP|--locate|");
+    WriteFile("/tmp/res.rc", "1");
+    EXPECT_EQ(HACrmIsResourceRunning("DRBD"), 0);
 }
 
-TEST(HaLibcrm, Constraints) {
-    if (InSandbox()) {
-        ASSERT_EQ(HACrmSetConstraint(1, HA_NODE_REMOTE, HA_RULE_SERV_FAIL), 0);
-        EXPECT_EQ(Ran("cibadmin"),
-                  std::vector<std::string>(
-                      {"cibadmin|--create|-X|<configuration ><constraints ><rsc_location id=\"RULE_SERV_FAIL\" "
-                       "node=\"nodeB\" rsc=\"DUMMY_START\" score=\"-INFINITY\"/></constraints></configuration>|",
-                       "cibadmin|-Ql|--xpath|//rsc_location[@id='RULE_SERV_FAIL']|"}));
-        EXPECT_TRUE(std::filesystem::exists("/tmp/ha/.ha.crm_operation.lock"));
-        // Only 1 adds; any other flag removes.
-        Forget();
-        ASSERT_EQ(HACrmSetConstraint(2, HA_NODE_REMOTE, HA_RULE_SERV_FAIL), 0);
-        EXPECT_EQ(Ran("cibadmin"), std::vector<std::string>(
-                                       {"cibadmin|--delete|--xpath|//rsc_location[@id='RULE_SERV_FAIL']|",
-                                        "cibadmin|-Ql|--xpath|//rsc_location[@id='RULE_SERV_FAIL']|"}));
-        Forget();
-        EXPECT_EQ(HACrmSetConstraint(1, HA_NODE_REMOTE, 9), -1);
-        EXPECT_EQ(HACrmSetConstraint(1, 0, HA_RULE_TEMP), -1);
-        EXPECT_TRUE(Ran().empty());
-
-        ASSERT_EQ(HACrmSetConstraint(1, HA_NODE_LOCAL, HA_RULE_SB), 0);
-        ASSERT_EQ(HACrmRemoveAllConstraints(HA_NODE_LOCAL), 0);
-        const auto calls = Ran("cibadmin");
-        EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 9);
-        EXPECT_EQ(Count(calls, "|--xpath|//rsc_location[@id='RULE_SB_nodeA']|"), 3);
-        EXPECT_EQ(ReadAll("/tmp/cib.found"), "");
-
-        // A check that never answers: five tries, then the timeout line.
-        Forget();
-        const char *argv[] = {HA_PKG_CRM, "configure", "show", nullptr};
-        EXPECT_EQ(HACrmRunUntil("RULE_TEMP", HACrmHasLocation, 1, const_cast<char *const *>(argv)), 0);
-        EXPECT_EQ(Ran("crm").size(), 5u);
-        EXPECT_EQ(Ran("cibadmin").size(), 5u);
-        return;
-    }
-    const auto run = RunInner();
+SANDBOX_TEST(HaLibcrm, Constraints, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_TRUE(run.HasLogContaining("Add constraint RULE_SERV_FAIL on node nodeB")) << run.Describe();
     EXPECT_TRUE(run.HasLogContaining("Remove constraint RULE_SERV_FAIL"));
     EXPECT_TRUE(run.HasLogContaining("crm remove constraint: 1"));
     EXPECT_TRUE(run.HasLogContaining("check RULE_TEMP timeout"));
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(3)), 4);
+}) {
+    ASSERT_EQ(HACrmSetConstraint(1, HA_NODE_REMOTE, HA_RULE_SERV_FAIL), 0);
+    EXPECT_EQ(Ran("cibadmin"),
+              std::vector<std::string>(
+                  {"cibadmin|--create|-X|<configuration ><constraints ><rsc_location id=\"RULE_SERV_FAIL\" "
+                   "node=\"nodeB\" rsc=\"DUMMY_START\" score=\"-INFINITY\"/></constraints></configuration>|",
+                   "cibadmin|-Ql|--xpath|//rsc_location[@id='RULE_SERV_FAIL']|"}));
+    EXPECT_TRUE(std::filesystem::exists("/tmp/ha/.ha.crm_operation.lock"));
+    // Only 1 adds; any other flag removes.
+    Forget();
+    ASSERT_EQ(HACrmSetConstraint(2, HA_NODE_REMOTE, HA_RULE_SERV_FAIL), 0);
+    EXPECT_EQ(Ran("cibadmin"), std::vector<std::string>(
+                                   {"cibadmin|--delete|--xpath|//rsc_location[@id='RULE_SERV_FAIL']|",
+                                    "cibadmin|-Ql|--xpath|//rsc_location[@id='RULE_SERV_FAIL']|"}));
+    Forget();
+    EXPECT_EQ(HACrmSetConstraint(1, HA_NODE_REMOTE, 9), -1);
+    EXPECT_EQ(HACrmSetConstraint(1, 0, HA_RULE_TEMP), -1);
+    EXPECT_TRUE(Ran().empty());
+
+    ASSERT_EQ(HACrmSetConstraint(1, HA_NODE_LOCAL, HA_RULE_SB), 0);
+    ASSERT_EQ(HACrmRemoveAllConstraints(HA_NODE_LOCAL), 0);
+    const auto calls = Ran("cibadmin");
+    EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 9);
+    EXPECT_EQ(Count(calls, "|--xpath|//rsc_location[@id='RULE_SB_nodeA']|"), 3);
+    EXPECT_EQ(ReadAll("/tmp/cib.found"), "");
+
+    // A check that never answers: five tries, then the timeout line.
+    Forget();
+    const char *argv[] = {HA_PKG_CRM, "configure", "show", nullptr};
+    EXPECT_EQ(HACrmRunUntil("RULE_TEMP", HACrmHasLocation, 1, const_cast<char *const *>(argv)), 0);
+    EXPECT_EQ(Ran("crm").size(), 5u);
+    EXPECT_EQ(Ran("cibadmin").size(), 5u);
 }
 
-TEST(HaLibcrm, AddressAndCleanState) {
-    if (InSandbox()) {
-        // The caller's OCF_ROOT comes back after the agent ran.
-        ::setenv("OCF_ROOT", "/mine", 1);
-        EXPECT_TRUE(HACrmRunIPAgent(1));
-        EXPECT_STREQ(std::getenv("OCF_ROOT"), "/mine");
-        ::unsetenv("OCF_ROOT");
-        EXPECT_TRUE(HACrmRunIPAgent(0));
-        EXPECT_EQ(std::getenv("OCF_ROOT"), nullptr);
-        EXPECT_EQ(Ran("IPaddr2"), std::vector<std::string>({"IPaddr2|stop|", "IPaddr2|start|"}));
-
-        // No place for the flag file: nothing is restarted.
-        std::filesystem::remove_all("/tmp/ha");
-        Forget();
-        EXPECT_EQ(HACrmRestartIP(), -1);
-        EXPECT_TRUE(Ran().empty());
-        std::filesystem::create_directories("/tmp/ha");
-
-        ASSERT_EQ(HACrmCleanState(), 0);
-        const std::vector<std::string> want = {
-            "crm|configure|delete|cli-standby-DUMMY_START|",
-            "cibadmin|-Ql|--xpath|//rsc_location[@id='cli-standby-DUMMY_START']|",
-            "crm|configure|delete|cli-prefer-DUMMY_START|",
-            "cibadmin|-Ql|--xpath|//rsc_location[@id='cli-prefer-DUMMY_START']|",
-            "crm_resource|--resource|INFO_SET|--delete-parameter|target-role|--meta|",
-            "cibadmin|-Ql|--xpath|//nvpair[@id=\"INFO_SET-meta_attributes-target-role\" and @name=\"target-role\"]|",
-            "crm_resource|--resource|CONF_SYNC|--delete-parameter|target-role|--meta|",
-            "cibadmin|-Ql|--xpath|//nvpair[@id=\"CONF_SYNC-meta_attributes-target-role\" and @name=\"target-role\"]|",
-            "crm_resource|--resource|CHECKPOINT_LAST|--delete-parameter|target-role|--meta|",
-            "cibadmin|-Ql|--xpath|//nvpair[@id=\"CHECKPOINT_LAST-meta_attributes-target-role\" and "
-            "@name=\"target-role\"]|",
-            "crm_resource|--resource|DRBD|--delete-parameter|target-role|--meta|",
-            "cibadmin|-Ql|--xpath|//nvpair[@id=\"DRBD-meta_attributes-target-role\" and @name=\"target-role\"]|",
-            "crm_resource|--resource|DRBD|--delete-parameter|is-managed|--meta|",
-            "cibadmin|-Ql|--xpath|//nvpair[@id=\"DRBD-meta_attributes-is-managed\" and @name=\"is-managed\" and "
-            "@value=\"false\"]|",
-        };
-        EXPECT_EQ(Ran(), want);
-        return;
-    }
-    const auto run = RunInner();
+SANDBOX_TEST(HaLibcrm, AddressAndCleanState, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_TRUE(run.HasLogContaining("Failed to stop ip")) << run.Describe();
     EXPECT_FALSE(run.HasLogContaining("HA crm unmanage IP"));
+}) {
+    // The caller's OCF_ROOT comes back after the agent ran.
+    ::setenv("OCF_ROOT", "/mine", 1);
+    EXPECT_TRUE(HACrmRunIPAgent(1));
+    EXPECT_STREQ(std::getenv("OCF_ROOT"), "/mine");
+    ::unsetenv("OCF_ROOT");
+    EXPECT_TRUE(HACrmRunIPAgent(0));
+    EXPECT_EQ(std::getenv("OCF_ROOT"), nullptr);
+    EXPECT_EQ(Ran("IPaddr2"), std::vector<std::string>({"IPaddr2|stop|", "IPaddr2|start|"}));
+
+    // No place for the flag file: nothing is restarted.
+    std::filesystem::remove_all("/tmp/ha");
+    Forget();
+    EXPECT_EQ(HACrmRestartIP(), -1);
+    EXPECT_TRUE(Ran().empty());
+    std::filesystem::create_directories("/tmp/ha");
+
+    ASSERT_EQ(HACrmCleanState(), 0);
+    const std::vector<std::string> want = {
+        "crm|configure|delete|cli-standby-DUMMY_START|",
+        "cibadmin|-Ql|--xpath|//rsc_location[@id='cli-standby-DUMMY_START']|",
+        "crm|configure|delete|cli-prefer-DUMMY_START|",
+        "cibadmin|-Ql|--xpath|//rsc_location[@id='cli-prefer-DUMMY_START']|",
+        "crm_resource|--resource|INFO_SET|--delete-parameter|target-role|--meta|",
+        "cibadmin|-Ql|--xpath|//nvpair[@id=\"INFO_SET-meta_attributes-target-role\" and @name=\"target-role\"]|",
+        "crm_resource|--resource|CONF_SYNC|--delete-parameter|target-role|--meta|",
+        "cibadmin|-Ql|--xpath|//nvpair[@id=\"CONF_SYNC-meta_attributes-target-role\" and @name=\"target-role\"]|",
+        "crm_resource|--resource|CHECKPOINT_LAST|--delete-parameter|target-role|--meta|",
+        "cibadmin|-Ql|--xpath|//nvpair[@id=\"CHECKPOINT_LAST-meta_attributes-target-role\" and "
+        "@name=\"target-role\"]|",
+        "crm_resource|--resource|DRBD|--delete-parameter|target-role|--meta|",
+        "cibadmin|-Ql|--xpath|//nvpair[@id=\"DRBD-meta_attributes-target-role\" and @name=\"target-role\"]|",
+        "crm_resource|--resource|DRBD|--delete-parameter|is-managed|--meta|",
+        "cibadmin|-Ql|--xpath|//nvpair[@id=\"DRBD-meta_attributes-is-managed\" and @name=\"is-managed\" and "
+        "@value=\"false\"]|",
+    };
+    EXPECT_EQ(Ran(), want);
 }
 
-TEST(HaLibcrm, StandbyAndWaits) {
-    if (InSandbox()) {
-        DaemonsUp();
-        // The resources leave after the third standby command.
-        RunsOn("DUMMY_START", "nodeB\n");
-        RunsOn("DRBD", "nodeB\n");
-        WriteFile("/tmp/crm.hook",
-              "if [ \"$2\" = standby ]; then n=$(( $(cat /tmp/standby.n 2>/dev/null || echo 0) + 1 ));"
-              " echo $n > /tmp/standby.n; [ $n -ge 3 ] && rm -f /tmp/res/*; fi\n");
-        EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 1);
-        EXPECT_EQ(Count(Ran("crm"), "crm|node|standby|nodeB|"), 3);
-        // Gone from the host, but this server has a failed operation.
-        Found("//node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]");
-        ::unlink("/tmp/standby.n");
-        EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 0);
-        EXPECT_EQ(HACrmStandby(0), 0);
-        WriteFile("/tmp/cib.found", "");
-
-        // Phase one sees DUMMY_END on this server at once.
-        Forget();
-        RunsOn("DUMMY_END", "nodeA\n");
-        EXPECT_EQ(HACrmWaitLocalResources(), 1);
-        // DUMMY_END elsewhere: the sync steps must run here.
-        RunsOn("DUMMY_END", "nodeB\n");
-        for (const char *r : {"CONF_SYNC", "INFO_SET", "CHECKPOINT_LAST", "DRBD"}) RunsOn(r, "nodeA\n");
-        EXPECT_EQ(HACrmWaitLocalResources(), 1);
-        // One missing: twelve tests, then an online attempt of this server.
-        ::unlink("/tmp/res/INFO_SET");
-        Forget();
-        EXPECT_EQ(HACrmWaitLocalResources(), 0);
-        EXPECT_EQ(Count(Ran("crm_resource"), "|INFO_SET|--locate|"), 12);
-        // DUMMY_END nowhere and a failed operation here: no waiting.
-        ::unlink("/tmp/res/DUMMY_END");
-        Found("//node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]");
-        Forget();
-        EXPECT_EQ(HACrmWaitLocalResources(), 0);
-        EXPECT_EQ(Count(Ran("crm_resource"), "|DUMMY_END|--locate|"), 1);
-        return;
-    }
-    const auto run = RunInner();
+SANDBOX_TEST(HaLibcrm, StandbyAndWaits, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_TRUE(run.HasLogContaining("Local has failed CRM operation")) << run.Describe();
     EXPECT_TRUE(run.HasLogContaining("HACrmStandby 2"));
     EXPECT_TRUE(run.HasLogContaining("Timed out on checking all end, try to online again"));
@@ -370,51 +311,81 @@ TEST(HaLibcrm, StandbyAndWaits) {
     EXPECT_TRUE(run.HasLogContaining("Remote node is online"));  // the online attempt found nodeA online
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 11);
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(1)), 2);
+}) {
+    DaemonsUp();
+    // The resources leave after the third standby command.
+    RunsOn("DUMMY_START", "nodeB\n");
+    RunsOn("DRBD", "nodeB\n");
+    WriteFile("/tmp/crm.hook",
+          "if [ \"$2\" = standby ]; then n=$(( $(cat /tmp/standby.n 2>/dev/null || echo 0) + 1 ));"
+          " echo $n > /tmp/standby.n; [ $n -ge 3 ] && rm -f /tmp/res/*; fi\n");
+    EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(Count(Ran("crm"), "crm|node|standby|nodeB|"), 3);
+    // Gone from the host, but this server has a failed operation.
+    Found("//node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]");
+    ::unlink("/tmp/standby.n");
+    EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 0);
+    EXPECT_EQ(HACrmStandby(0), 0);
+    WriteFile("/tmp/cib.found", "");
+
+    // Phase one sees DUMMY_END on this server at once.
+    Forget();
+    RunsOn("DUMMY_END", "nodeA\n");
+    EXPECT_EQ(HACrmWaitLocalResources(), 1);
+    // DUMMY_END elsewhere: the sync steps must run here.
+    RunsOn("DUMMY_END", "nodeB\n");
+    for (const char *r : {"CONF_SYNC", "INFO_SET", "CHECKPOINT_LAST", "DRBD"}) RunsOn(r, "nodeA\n");
+    EXPECT_EQ(HACrmWaitLocalResources(), 1);
+    // One missing: twelve tests, then an online attempt of this server.
+    ::unlink("/tmp/res/INFO_SET");
+    Forget();
+    EXPECT_EQ(HACrmWaitLocalResources(), 0);
+    EXPECT_EQ(Count(Ran("crm_resource"), "|INFO_SET|--locate|"), 12);
+    // DUMMY_END nowhere and a failed operation here: no waiting.
+    ::unlink("/tmp/res/DUMMY_END");
+    Found("//node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]");
+    Forget();
+    EXPECT_EQ(HACrmWaitLocalResources(), 0);
+    EXPECT_EQ(Count(Ran("crm_resource"), "|DUMMY_END|--locate|"), 1);
 }
 
 // A standby that never empties the host: 1201 repeats, then the marker
 // for the package and a clearstate.
-TEST(HaLibcrm, StandbyTimeout) {
-    if (InSandbox()) {
-        DaemonsUp();
-        RunsOn("DUMMY_START", "nodeB\n");
-        EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 0);
-        const auto crm = Ran("crm");
-        EXPECT_EQ(Count(crm, "crm|node|standby|nodeB|"), 1202);
-        EXPECT_EQ(crm.back(), "crm|-F|node|clearstate|nodeB|");
-        EXPECT_TRUE(std::filesystem::exists("/var/lib/ha/ha_standby_failed-nodeB"));
-        return;
-    }
-    const auto run = RunInner();
+SANDBOX_TEST(HaLibcrm, StandbyTimeout, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_TRUE(run.HasLogContaining("crm standby timeout (host: nodeB)")) << run.Describe();
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(1)), 1201);
+}) {
+    DaemonsUp();
+    RunsOn("DUMMY_START", "nodeB\n");
+    EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 0);
+    const auto crm = Ran("crm");
+    EXPECT_EQ(Count(crm, "crm|node|standby|nodeB|"), 1202);
+    EXPECT_EQ(crm.back(), "crm|-F|node|clearstate|nodeB|");
+    EXPECT_TRUE(std::filesystem::exists("/var/lib/ha/ha_standby_failed-nodeB"));
 }
 
-TEST(HaLibcrm, NodeOnline) {
-    if (InSandbox()) {
-        DaemonsUp();
-        // Online already: nothing to do.
-        EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
-        EXPECT_TRUE(Ran("crm").empty());
-        // Offline; online after the first "node online" and still so ten
-        // seconds later.
-        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
-        WriteFile("/tmp/crm.hook",
-              "[ \"$2\" = online ] && printf 'nodeA: ONLINE\\nnodeB: ONLINE\\n' > /tmp/ha/ha_node_status\n");
-        EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
-        EXPECT_EQ(Ran("crm"), std::vector<std::string>({"crm|-F|node|clearstate|nodeB|", "crm|node|online|nodeB|"}));
-        // Never online: four more attempts ten seconds apart.
-        Forget();
-        ::unlink("/tmp/crm.hook");
-        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
-        EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
-        EXPECT_EQ(Count(Ran("crm"), "crm|node|online|nodeB|"), 5);
-        return;
-    }
-    const auto run = RunInner();
+SANDBOX_TEST(HaLibcrm, NodeOnline, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_TRUE(run.HasLogContaining("Remote node is online")) << run.Describe();
     EXPECT_TRUE(run.HasLogContaining("node online timeout: 6"));
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(10)), 1 + 4);
+}) {
+    DaemonsUp();
+    // Online already: nothing to do.
+    EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
+    EXPECT_TRUE(Ran("crm").empty());
+    // Offline; online after the first "node online" and still so ten
+    // seconds later.
+    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+    WriteFile("/tmp/crm.hook",
+          "[ \"$2\" = online ] && printf 'nodeA: ONLINE\\nnodeB: ONLINE\\n' > /tmp/ha/ha_node_status\n");
+    EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(Ran("crm"), std::vector<std::string>({"crm|-F|node|clearstate|nodeB|", "crm|node|online|nodeB|"}));
+    // Never online: four more attempts ten seconds apart.
+    Forget();
+    ::unlink("/tmp/crm.hook");
+    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+    EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(Count(Ran("crm"), "crm|node|online|nodeB|"), 5);
 }
 
 SANDBOX_TEST(HaLibcrm, ListNodes, Tools) {
@@ -432,109 +403,103 @@ SANDBOX_TEST(HaLibcrm, ListNodes, Tools) {
     EXPECT_TRUE(nodes.empty());
 }
 
-TEST(HaLibcrm, UnbindRemote) {
-    if (InSandbox()) {
-        DaemonsUp();
-        WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
-        // The first list (the wait for "lost") no longer has nodeB; the
-        // removal's first check does not either, but nodeB is back thirty
-        // seconds later: the removal runs again and then holds.
-        WriteFile("/tmp/list", "1 nodeA member\n");
-        WriteFile("/tmp/list.3", "1 nodeA member\n2 nodeB member\n");
-        ASSERT_EQ(HAUnbindRemote("force"), 0);
-        const auto calls = Ran();
-        EXPECT_EQ(calls.front(), "crm_node|--node|nodeB|--mesg|UNBIND  force|");
-        EXPECT_EQ(Count(calls, "crm_node|-R|16907945|--force|"), 2);
-        EXPECT_EQ(Count(calls, "crm|-F|node|fence|nodeB|"), 2);
-        EXPECT_EQ(Count(calls, "crm|-F|node|clearstate|nodeB|"), 2);
-        EXPECT_EQ(Count(calls, "crm|node|delete|nodeB|"), 2);
-        EXPECT_EQ(Count(calls, "cibadmin|--delete|--obj_type|nodes|--crm_xml|<node uname=\"nodeB\"/>|"), 2);
-        EXPECT_EQ(Count(calls, "cibadmin|--delete|--obj_type|status|--crm_xml|<node_state uname=\"nodeB\"/>|"), 2);
-        EXPECT_EQ(Count(calls, "corosync-objctl|-d|runtime.totem.pg.mrp.srp.members.nodeB|"), 2);
-        EXPECT_EQ(Count(calls, "crm_node|--list|"), 5);
-        // Every rule of the remote node goes afterwards.
-        EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|//rsc_location[@id='RULE_SB_nodeB']|"), 1);
-        EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 9);
-
-        // The other replication address gives the other node id.
-        Forget();
-        ::unlink("/tmp/list.3");
-        ASSERT_EQ(HAConfSetValue(HA_CONF_DRBD_IP1, 0, "169.254.1.2"), 0);
-        ASSERT_EQ(HAUnbindRemote("x"), 0);
-        EXPECT_EQ(Count(Ran(), "crm_node|-R|33685161|--force|"), 1);
-
-        // No other server: nothing is sent, the rules still go.
-        Forget();
-        ASSERT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, ""), 0);
-        EXPECT_EQ(HAUnbindRemote("x"), -1);
-        EXPECT_EQ(Count(Ran(), "--mesg"), 0);
-        EXPECT_EQ(Count(Ran(), "cibadmin|--delete|--xpath|"), 8);  // no RULE_SB without a host
-        return;
-    }
-    const auto run = RunInner();
+SANDBOX_TEST(HaLibcrm, UnbindRemote, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_TRUE(run.HasLogContaining("[HA-WARN] libcrm:")) << run.Describe();
     EXPECT_TRUE(run.HasLogContaining("HAUnbindRemote"));
     EXPECT_TRUE(run.HasLogContaining("waiting remote offline:nodeB:6...."));
     EXPECT_TRUE(run.HasLogContaining("waiting remote lost:nodeB..."));
     EXPECT_TRUE(run.HasLogContaining("No remote already"));
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 3 + 1);
+}) {
+    DaemonsUp();
+    WriteFile(HA_STATE_NODE_STATUS, "nodeA: ONLINE\nnodeB: OFFLINE\n");
+    // The first list (the wait for "lost") no longer has nodeB; the
+    // removal's first check does not either, but nodeB is back thirty
+    // seconds later: the removal runs again and then holds.
+    WriteFile("/tmp/list", "1 nodeA member\n");
+    WriteFile("/tmp/list.3", "1 nodeA member\n2 nodeB member\n");
+    ASSERT_EQ(HAUnbindRemote("force"), 0);
+    const auto calls = Ran();
+    EXPECT_EQ(calls.front(), "crm_node|--node|nodeB|--mesg|UNBIND  force|");
+    EXPECT_EQ(Count(calls, "crm_node|-R|16907945|--force|"), 2);
+    EXPECT_EQ(Count(calls, "crm|-F|node|fence|nodeB|"), 2);
+    EXPECT_EQ(Count(calls, "crm|-F|node|clearstate|nodeB|"), 2);
+    EXPECT_EQ(Count(calls, "crm|node|delete|nodeB|"), 2);
+    EXPECT_EQ(Count(calls, "cibadmin|--delete|--obj_type|nodes|--crm_xml|<node uname=\"nodeB\"/>|"), 2);
+    EXPECT_EQ(Count(calls, "cibadmin|--delete|--obj_type|status|--crm_xml|<node_state uname=\"nodeB\"/>|"), 2);
+    EXPECT_EQ(Count(calls, "corosync-objctl|-d|runtime.totem.pg.mrp.srp.members.nodeB|"), 2);
+    EXPECT_EQ(Count(calls, "crm_node|--list|"), 5);
+    // Every rule of the remote node goes afterwards.
+    EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|//rsc_location[@id='RULE_SB_nodeB']|"), 1);
+    EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 9);
+
+    // The other replication address gives the other node id.
+    Forget();
+    ::unlink("/tmp/list.3");
+    ASSERT_EQ(HAConfSetValue(HA_CONF_DRBD_IP1, 0, "169.254.1.2"), 0);
+    ASSERT_EQ(HAUnbindRemote("x"), 0);
+    EXPECT_EQ(Count(Ran(), "crm_node|-R|33685161|--force|"), 1);
+
+    // No other server: nothing is sent, the rules still go.
+    Forget();
+    ASSERT_EQ(HAConfSetValue(HA_CONF_HOST1, 0, ""), 0);
+    EXPECT_EQ(HAUnbindRemote("x"), -1);
+    EXPECT_EQ(Count(Ran(), "--mesg"), 0);
+    EXPECT_EQ(Count(Ran(), "cibadmin|--delete|--xpath|"), 8);  // no RULE_SB without a host
 }
 
 // Host names from ha.conf go into XPath queries, XML and argument vectors:
 // only a plain name of letters, digits, ".", "_" and "-" is taken, and
 // anything else is no host at all.
-TEST(HaLibcrm, HostNamesFromTheFileAreChecked) {
-    if (InSandbox()) {
-        const struct {
-            std::string host1;
-            bool taken;
-        } cases[] = {
-            {"nodeB", true},
-            {"n0.de_B-2", true},
-            {"9node", true},
-            {std::string(63, 'h'), true},
-            {std::string(64, 'h'), false},
-            {"nodeB\" or \"1\"=\"1", false},
-            {"nodeB\"]|//node_state[@id=\"nodeA", false},
-            {"-nodeB", false},
-            {".nodeB", false},
-            {"node B", false},
-            {"node/B", false},
-            {"n\xc3\xb6" "deB", false},
-        };
-        for (const auto &c : cases) {
-            SCOPED_TRACE(c.host1);
-            WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"" + c.host1 + "\"\n");
-            ::unlink(HA_CONF_CACHE);
-            Forget();
-            char host[HA_HOSTNAME_MAX] = "untouched";
-            EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), c.taken ? 1 : 0);
-            EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
-            const auto calls = Ran("cibadmin");
-            if (c.taken) {
-                EXPECT_STREQ(host, c.host1.c_str());
-                ASSERT_EQ(calls.size(), 1u);
-                EXPECT_EQ(calls[0], "cibadmin|--query|--local|--xpath|//node_state[@id=\"" + c.host1 +
-                                        "\"]//nvpair[contains(@id,\"fail-count\")]|");
-            } else {
-                EXPECT_TRUE(calls.empty()) << calls[0];
-            }
-        }
-
-        // Markup of the file's choosing never reaches the unbinding's
-        // tools: no host, nothing sent or deleted, the rules still go.
-        WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"nodeB\"/><node uname=\"nodeA\"\n"
-                                  "drbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
+SANDBOX_TEST(HaLibcrm, HostNamesFromTheFileAreChecked, ToolsAndTime, [](const RunResult &run, Root &) {
+    EXPECT_TRUE(run.HasLogContaining("No remote already")) << run.Describe();
+}) {
+    const struct {
+        std::string host1;
+        bool taken;
+    } cases[] = {
+        {"nodeB", true},
+        {"n0.de_B-2", true},
+        {"9node", true},
+        {std::string(63, 'h'), true},
+        {std::string(64, 'h'), false},
+        {"nodeB\" or \"1\"=\"1", false},
+        {"nodeB\"]|//node_state[@id=\"nodeA", false},
+        {"-nodeB", false},
+        {".nodeB", false},
+        {"node B", false},
+        {"node/B", false},
+        {"n\xc3\xb6" "deB", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host1);
+        WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"" + c.host1 + "\"\n");
         ::unlink(HA_CONF_CACHE);
         Forget();
-        EXPECT_EQ(HAUnbindRemote("x"), -1);
-        const auto calls = Ran();
-        EXPECT_EQ(Count(calls, "crm_node|"), 0);
-        EXPECT_EQ(Count(calls, "crm|"), 0);
-        EXPECT_EQ(Count(calls, "--crm_xml"), 0);
-        EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 8);
-        return;
+        char host[HA_HOSTNAME_MAX] = "untouched";
+        EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), c.taken ? 1 : 0);
+        EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
+        const auto calls = Ran("cibadmin");
+        if (c.taken) {
+            EXPECT_STREQ(host, c.host1.c_str());
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0], "cibadmin|--query|--local|--xpath|//node_state[@id=\"" + c.host1 +
+                                    "\"]//nvpair[contains(@id,\"fail-count\")]|");
+        } else {
+            EXPECT_TRUE(calls.empty()) << calls[0];
+        }
     }
-    const auto run = RunInner();
-    EXPECT_TRUE(run.HasLogContaining("No remote already")) << run.Describe();
+
+    // Markup of the file's choosing never reaches the unbinding's
+    // tools: no host, nothing sent or deleted, the rules still go.
+    WriteFile(HA_CONF_MASTER, "host0=\"nodeA\"\nhost1=\"nodeB\"/><node uname=\"nodeA\"\n"
+                              "drbd_ip0=\"169.254.1.2\"\ndrbd_ip1=\"169.254.1.1\"\n");
+    ::unlink(HA_CONF_CACHE);
+    Forget();
+    EXPECT_EQ(HAUnbindRemote("x"), -1);
+    const auto calls = Ran();
+    EXPECT_EQ(Count(calls, "crm_node|"), 0);
+    EXPECT_EQ(Count(calls, "crm|"), 0);
+    EXPECT_EQ(Count(calls, "--crm_xml"), 0);
+    EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 8);
 }

@@ -285,3 +285,38 @@ SANDBOX_TEST(HaUtil, HostNames,
     }
     EXPECT_EQ(HAGetOriginalHostname(nullptr), -1);
 }
+
+// Anyone may leave a file under the original host name's name in /tmp.
+// Only root's own single-link file that nobody else may write is believed;
+// for anything else the copy under /var/lib/ha answers, and a FIFO never
+// stalls the reader.
+SANDBOX_TEST(HaUtil, PlantedOriginalHostnameIsNotBelieved, [](Root &) {}) {
+    const char *const kTmp = "/tmp/.ha.hostname.original";
+    const struct {
+        const char *what;
+        void (*plant)(const char *path);
+    } cases[] = {
+        {"another user's", [](const char *p) { WriteFile(p, "evil\n"); ASSERT_EQ(::chown(p, 1000, 1000), 0); }},
+        {"writable by others", [](const char *p) { WriteFile(p, "evil\n"); ASSERT_EQ(::chmod(p, 0666), 0); }},
+        {"writable by the group", [](const char *p) { WriteFile(p, "evil\n"); ASSERT_EQ(::chmod(p, 0664), 0); }},
+        {"a second link", [](const char *p) { WriteFile("/tmp/other", "evil\n"); ASSERT_EQ(::link("/tmp/other", p), 0); }},
+        {"a symlink", [](const char *p) { WriteFile("/tmp/other", "evil\n"); ASSERT_EQ(::symlink("/tmp/other", p), 0); }},
+        {"a FIFO", [](const char *p) { ASSERT_EQ(::mkfifo(p, 0600), 0); }},
+    };
+    WriteFile("/var/lib/ha/ha.hostname.original", "origB\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant(kTmp);
+        char buf[HA_HOSTNAME_MAX];
+        EXPECT_EQ(HAGetOriginalHostname(buf), 1);
+        EXPECT_STREQ(buf, "origB");
+        ::unlink(kTmp);
+        ::unlink("/tmp/other");
+    }
+    // Root's own file still answers first.
+    WriteFile(kTmp, "origA\n");
+    ASSERT_EQ(::chmod(kTmp, 0644), 0);
+    char buf[HA_HOSTNAME_MAX];
+    EXPECT_EQ(HAGetOriginalHostname(buf), 1);
+    EXPECT_STREQ(buf, "origA");
+}

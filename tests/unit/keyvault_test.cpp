@@ -160,7 +160,25 @@ struct FileCase {
 
 }  // namespace
 
-TEST(VaultFile, StatesOfTheFile) {
+SANDBOX_TEST(VaultFile, StatesOfTheFile, VaultRoot,
+             [](const RunResult &r, Root &) {
+                 const auto count = [&](const std::string &text, int severity) {
+                     int n = 0;
+                     for (const auto &rec : r.logs) n += rec.message == text && rec.severity == severity;
+                     return n;
+                 };
+                 // Only the loaders explain a refused file; the currency check is silent.
+                 EXPECT_EQ(count("invalid Vault: st_size", LOG_CRIT), 4) << r.Describe();
+                 EXPECT_EQ(count("invalid Vault: !S_ISREG", LOG_CRIT), 2) << r.Describe();
+                 EXPECT_EQ(count("fail to decrypt vault", LOG_ERR), 4) << r.Describe();
+                 EXPECT_EQ(count("unable to load the Vault (open), No such file or directory", LOG_CRIT), 1)
+                     << r.Describe();
+                 EXPECT_EQ(count("unable to load the Vault (open), Too many levels of symbolic links", LOG_CRIT), 1)
+                     << r.Describe();
+                 for (const auto &rec : r.logs) {
+                     EXPECT_EQ(rec.message.find(vf::kSerial), std::string::npos) << "serial logged: " << rec.message;
+                 }
+             }) {
     const std::string legacy = vf::Seal(vf::Record(), vf::LegacyKey());
     const std::string current = vf::Seal(vf::Record(), vf::CurrentKey());
     std::string damaged = legacy;
@@ -172,111 +190,84 @@ TEST(VaultFile, StatesOfTheFile) {
         {"511 bytes", legacy.substr(0, 511), 0, 0, 0},
         {"513 bytes", legacy + "x", 0, 0, 0},
     };
-    if (InSandbox()) {
-        ASSERT_NE(sodium_init(), -1);
-        for (const FileCase &c : cases) {
-            Write(VAULT_PATH, c.content, 0400);
-            unsigned char record[VAULT_RECORD_SIZE] = {};
-            EXPECT_EQ(BRENVaultExists(), 1) << c.what;
-            EXPECT_EQ(BRENVaultIsCurrent(), c.isCurrent) << c.what;
-            EXPECT_EQ(BRENVaultLoad(record, sizeof record), c.load) << c.what;
-            if (c.load) {
-                EXPECT_EQ(Bytes(record, sizeof record), vf::Record()) << c.what;
-            }
-            EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), c.loadLegacy) << c.what;
-            if (c.loadLegacy) {
-                EXPECT_EQ(Bytes(record, sizeof record), vf::Record()) << c.what;
-            }
-            EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record - 1), 0) << c.what;
-            EXPECT_EQ(ReadAll(VAULT_PATH), c.content) << "left as it was: " << c.what;
+    ASSERT_NE(sodium_init(), -1);
+    for (const FileCase &c : cases) {
+        Write(VAULT_PATH, c.content, 0400);
+        unsigned char record[VAULT_RECORD_SIZE] = {};
+        EXPECT_EQ(BRENVaultExists(), 1) << c.what;
+        EXPECT_EQ(BRENVaultIsCurrent(), c.isCurrent) << c.what;
+        EXPECT_EQ(BRENVaultLoad(record, sizeof record), c.load) << c.what;
+        if (c.load) {
+            EXPECT_EQ(Bytes(record, sizeof record), vf::Record()) << c.what;
         }
-        unsigned char record[VAULT_RECORD_SIZE];
-        // Absent, a directory, a link to a sound vault, a FIFO.
-        ::unlink(VAULT_PATH);
-        EXPECT_EQ(BRENVaultExists(), 0);
-        EXPECT_EQ(BRENVaultIsCurrent(), 0);
-        EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), 0);
-        ASSERT_EQ(::mkdir(VAULT_PATH, 0700), 0);
-        EXPECT_EQ(BRENVaultIsCurrent(), 0);
-        EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), 0);
-        ASSERT_EQ(::rmdir(VAULT_PATH), 0);
-        Write("/tmp/bootmnt/elsewhere", current, 0400);
-        ASSERT_EQ(::symlink("elsewhere", VAULT_PATH), 0);
-        EXPECT_EQ(BRENVaultIsCurrent(), 0);
-        EXPECT_EQ(BRENVaultLoad(record, sizeof record), 0);
-        ASSERT_EQ(::unlink(VAULT_PATH), 0);
-        ASSERT_EQ(::mkfifo(VAULT_PATH, 0600), 0);
-        EXPECT_EQ(BRENVaultIsCurrent(), 0);
-        EXPECT_EQ(BRENVaultLoad(record, sizeof record), 0);
-        return;
+        EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), c.loadLegacy) << c.what;
+        if (c.loadLegacy) {
+            EXPECT_EQ(Bytes(record, sizeof record), vf::Record()) << c.what;
+        }
+        EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record - 1), 0) << c.what;
+        EXPECT_EQ(ReadAll(VAULT_PATH), c.content) << "left as it was: " << c.what;
     }
-    Root root;
-    VaultRoot(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    const auto count = [&](const std::string &text, int severity) {
-        int n = 0;
-        for (const auto &rec : r.logs) n += rec.message == text && rec.severity == severity;
-        return n;
-    };
-    // Only the loaders explain a refused file; the currency check is silent.
-    EXPECT_EQ(count("invalid Vault: st_size", LOG_CRIT), 4) << r.Describe();
-    EXPECT_EQ(count("invalid Vault: !S_ISREG", LOG_CRIT), 2) << r.Describe();
-    EXPECT_EQ(count("fail to decrypt vault", LOG_ERR), 4) << r.Describe();
-    EXPECT_EQ(count("unable to load the Vault (open), No such file or directory", LOG_CRIT), 1) << r.Describe();
-    EXPECT_EQ(count("unable to load the Vault (open), Too many levels of symbolic links", LOG_CRIT), 1)
-        << r.Describe();
-    for (const auto &rec : r.logs) {
-        EXPECT_EQ(rec.message.find(vf::kSerial), std::string::npos) << "serial logged: " << rec.message;
-    }
+    unsigned char record[VAULT_RECORD_SIZE];
+    // Absent, a directory, a link to a sound vault, a FIFO.
+    ::unlink(VAULT_PATH);
+    EXPECT_EQ(BRENVaultExists(), 0);
+    EXPECT_EQ(BRENVaultIsCurrent(), 0);
+    EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), 0);
+    ASSERT_EQ(::mkdir(VAULT_PATH, 0700), 0);
+    EXPECT_EQ(BRENVaultIsCurrent(), 0);
+    EXPECT_EQ(BRENVaultLoadLegacy(record, sizeof record), 0);
+    ASSERT_EQ(::rmdir(VAULT_PATH), 0);
+    Write("/tmp/bootmnt/elsewhere", current, 0400);
+    ASSERT_EQ(::symlink("elsewhere", VAULT_PATH), 0);
+    EXPECT_EQ(BRENVaultIsCurrent(), 0);
+    EXPECT_EQ(BRENVaultLoad(record, sizeof record), 0);
+    ASSERT_EQ(::unlink(VAULT_PATH), 0);
+    ASSERT_EQ(::mkfifo(VAULT_PATH, 0600), 0);
+    EXPECT_EQ(BRENVaultIsCurrent(), 0);
+    EXPECT_EQ(BRENVaultLoad(record, sizeof record), 0);
 }
 
-TEST(VaultFile, FlushReplacesTheVaultWhole) {
-    if (InSandbox()) {
-        ASSERT_NE(sodium_init(), -1);
-        const std::string record = vf::Record();
-        const auto *bytes = reinterpret_cast<const unsigned char *>(record.data());
-        EXPECT_EQ(BRENVaultFlush(bytes, record.size() - 1), 0);
-        EXPECT_EQ(BRENVaultFlush(nullptr, record.size()), 0);
-        EXPECT_EQ(BRENVaultExists(), 0);
+SANDBOX_TEST(VaultFile, FlushReplacesTheVaultWhole, VaultRoot,
+             [](const RunResult &r, Root &) {
+                 EXPECT_FALSE(r.LogsMatching("^unable to flush the Vault \\(open\\), ").empty()) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("unable to flush the Vault (rename), Is a directory")) << r.Describe();
+             }) {
+    ASSERT_NE(sodium_init(), -1);
+    const std::string record = vf::Record();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(record.data());
+    EXPECT_EQ(BRENVaultFlush(bytes, record.size() - 1), 0);
+    EXPECT_EQ(BRENVaultFlush(nullptr, record.size()), 0);
+    EXPECT_EQ(BRENVaultExists(), 0);
 
-        // Over a legacy vault; a link planted at the side file is not followed.
-        Write(VAULT_PATH, vf::Seal(record, vf::LegacyKey()), 0400);
-        Write("/tmp/victim", "keep");
-        ASSERT_EQ(::symlink("/tmp/victim", VAULT_PATH ".new"), 0);
-        ASSERT_EQ(BRENVaultFlush(bytes, record.size()), 1);
-        EXPECT_EQ(ReadAll("/tmp/victim"), "keep");
-        EXPECT_EQ(vf::Open(ReadAll(VAULT_PATH), vf::CurrentKey()), record);
-        struct stat st;
-        ASSERT_EQ(::lstat(VAULT_PATH, &st), 0);
-        EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(st.st_mode & 07777, 0400u);
-        EXPECT_EQ(st.st_size, VAULT_FILE_SIZE);
-        EXPECT_NE(::access(VAULT_PATH ".new", F_OK), 0);
-        EXPECT_EQ(BRENVaultIsCurrent(), 1);
+    // Over a legacy vault; a link planted at the side file is not followed.
+    Write(VAULT_PATH, vf::Seal(record, vf::LegacyKey()), 0400);
+    Write("/tmp/victim", "keep");
+    ASSERT_EQ(::symlink("/tmp/victim", VAULT_PATH ".new"), 0);
+    ASSERT_EQ(BRENVaultFlush(bytes, record.size()), 1);
+    EXPECT_EQ(ReadAll("/tmp/victim"), "keep");
+    EXPECT_EQ(vf::Open(ReadAll(VAULT_PATH), vf::CurrentKey()), record);
+    struct stat st;
+    ASSERT_EQ(::lstat(VAULT_PATH, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0400u);
+    EXPECT_EQ(st.st_size, VAULT_FILE_SIZE);
+    EXPECT_NE(::access(VAULT_PATH ".new", F_OK), 0);
+    EXPECT_EQ(BRENVaultIsCurrent(), 1);
 
-        // A write that cannot happen leaves the old vault as it was.
-        const std::string before = ReadAll(VAULT_PATH);
-        ASSERT_EQ(::mkdir(VAULT_PATH ".new", 0700), 0);
-        std::string other = record;
-        other[0] ^= 0x55;
-        EXPECT_EQ(BRENVaultFlush(reinterpret_cast<const unsigned char *>(other.data()), other.size()), 0);
-        EXPECT_EQ(ReadAll(VAULT_PATH), before);
+    // A write that cannot happen leaves the old vault as it was.
+    const std::string before = ReadAll(VAULT_PATH);
+    ASSERT_EQ(::mkdir(VAULT_PATH ".new", 0700), 0);
+    std::string other = record;
+    other[0] ^= 0x55;
+    EXPECT_EQ(BRENVaultFlush(reinterpret_cast<const unsigned char *>(other.data()), other.size()), 0);
+    EXPECT_EQ(ReadAll(VAULT_PATH), before);
 
-        // A folder that holds the name refuses the rename; the side file goes.
-        ASSERT_EQ(::rmdir(VAULT_PATH ".new"), 0);
-        ASSERT_EQ(::unlink(VAULT_PATH), 0);
-        ASSERT_EQ(::mkdir(VAULT_PATH, 0700), 0);
-        Write(VAULT_PATH "/inner", "keep");
-        EXPECT_EQ(BRENVaultFlush(bytes, record.size()), 0);
-        EXPECT_NE(::access(VAULT_PATH ".new", F_OK), 0);
-        EXPECT_EQ(ReadAll(VAULT_PATH "/inner"), "keep");
-        return;
-    }
-    Root root;
-    VaultRoot(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_FALSE(r.LogsMatching("^unable to flush the Vault \\(open\\), ").empty()) << r.Describe();
-    EXPECT_TRUE(r.HasLog("unable to flush the Vault (rename), Is a directory")) << r.Describe();
+    // A folder that holds the name refuses the rename; the side file goes.
+    ASSERT_EQ(::rmdir(VAULT_PATH ".new"), 0);
+    ASSERT_EQ(::unlink(VAULT_PATH), 0);
+    ASSERT_EQ(::mkdir(VAULT_PATH, 0700), 0);
+    Write(VAULT_PATH "/inner", "keep");
+    EXPECT_EQ(BRENVaultFlush(bytes, record.size()), 0);
+    EXPECT_NE(::access(VAULT_PATH ".new", F_OK), 0);
+    EXPECT_EQ(ReadAll(VAULT_PATH "/inner"), "keep");
 }

@@ -89,22 +89,18 @@ SANDBOX_TEST(M2Card, CardOfDevice, Cards)
     EXPECT_EQ(BRENM2AdapterCardGetByPciPath(nullptr), 5);
 }
 
-TEST(M2Card, ModelNames) {
-    if (InSandbox()) {
-        const char *names[] = {"KVC-210", "KVC-220", "KVX-3T", "KVC-230", "ON-BOARD"};
-        for (int id = 0; id < 5; ++id) {
-            ASSERT_NE(BRENM2AdapterCardModelGet(id), nullptr) << id;
-            EXPECT_STREQ(BRENM2AdapterCardModelGet(id), names[id]) << id;
-        }
-        EXPECT_EQ(BRENM2AdapterCardModelGet(5), nullptr);
-        EXPECT_EQ(BRENM2AdapterCardModelGet(-1), nullptr);
-        // A name of none of the four kinds is answered without looking at sysfs.
-        EXPECT_EQ(BRENM2AdapterCardGet("/dev/md0"), 5);
-        return;
+SANDBOX_TEST(M2Card, ModelNames, [](Root &) {},
+             [](const RunResult &r, Root &) {
+                 EXPECT_TRUE(r.HasLog("Bad Parameter m2cModelID: 5")) << r.Describe();
+                 EXPECT_FALSE(r.HasLogContaining("Fail to get real path")) << r.Describe();
+             }) {
+    const char *names[] = {"KVC-210", "KVC-220", "KVX-3T", "KVC-230", "ON-BOARD"};
+    for (int id = 0; id < 5; ++id) {
+        ASSERT_NE(BRENM2AdapterCardModelGet(id), nullptr) << id;
+        EXPECT_STREQ(BRENM2AdapterCardModelGet(id), names[id]) << id;
     }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_TRUE(r.HasLog("Bad Parameter m2cModelID: 5")) << r.Describe();
-    EXPECT_FALSE(r.HasLogContaining("Fail to get real path")) << r.Describe();
+    EXPECT_EQ(BRENM2AdapterCardModelGet(5), nullptr);
+    EXPECT_EQ(BRENM2AdapterCardModelGet(-1), nullptr);
+    // A name of none of the four kinds is answered without looking at sysfs.
+    EXPECT_EQ(BRENM2AdapterCardGet("/dev/md0"), 5);
 }

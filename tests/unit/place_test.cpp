@@ -284,7 +284,7 @@ SANDBOX_TEST(UpgradeFilesExtract, DirectoryInPlaceOfChecksumFile) {
 struct CksumCase {
     const char *szName;
     int exitStatus;
-    const char *szOutput;
+    std::string output;
 };
 
 // A checksum line must come from a tool that succeeded and printed one.
@@ -292,6 +292,8 @@ const CksumCase kCksumCases[] = {
     {"fails", 1, "123 456 BrenUpgrade.tar\n"},
     {"silent", 0, ""},
     {"blank", 0, "\n"},
+    // The line is text: a NUL byte would end it early for its reader.
+    {"nul", 0, std::string("123 456 BrenUpgrade.tar\0garbage\n", 32)},
 };
 
 TEST(UpgradeFilesExtract, CksumMustSucceedWithALine) {
@@ -308,7 +310,7 @@ TEST(UpgradeFilesExtract, CksumMustSucceedWithALine) {
         Root root;
         bren::sandbox::StandInAnswer answer;
         answer.exitStatus = c.exitStatus;
-        answer.stdoutText = c.szOutput;
+        answer.stdoutText = c.output;
         root.StandIn("/usr/bin/cksum", answer);
         RunResult r = root.RunSelf();
         EXPECT_TRUE(bren::sandbox::ExpectInnerPassed(r)) << c.szName;

@@ -1,8 +1,11 @@
 // The pre-upgrade check in-process: the expansion-unit step (whose chips
 // are simulated), the template filling of the release's texts and the
 // database move.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,8 @@
 
 using namespace ebox_test;
 using bren::sandbox::Root;
+using bren::sandbox::RunOptions;
+using bren::sandbox::RunResult;
 using updater::precheck::TemplateFill;
 
 namespace {
@@ -52,40 +57,49 @@ void RunCheck() {
 
 }  // namespace
 
-// Siskin is not a node of the machine model: the unit blocks the upgrade.
-SANDBOX_TEST(PreCheckEBox, UnitUnknownToTheModelBlocks, [](Root &root) {
-    Patch(root);
-    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
-    Host(root, 10, Info("0x9705", "0", "Siskin", kOnPort0));
-}) {
-    RunCheck();
-    EXPECT_EQ(UpgradePreCheck(), 62);
-    EXPECT_EQ(Result("can_continue"), "no");
-    EXPECT_EQ(Result("reason"), "unit Siskin is not supported");
-}
+namespace {
 
-SANDBOX_TEST(PreCheckEBox, KnownUnitsPass, [](Root &root) {
-    Patch(root);
-    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
+// The unit on the second connector, against the machine model's nodes.
+struct UnitRow {
+    const char *szName;
+    std::string host10;  // the second connector's head
+    int result;
+    const char *szContinue;
+    const char *szKey;    // the answer's key that tells why
+    const char *szValue;
+};
+
+const UnitRow kUnitRows[] = {
+    // Siskin is not a node of the machine model: the unit blocks the upgrade.
+    {"unknown to the model", Info("0x9705", "0", "Siskin", kOnPort0), 62, "no", "reason",
+     "unit Siskin is not supported"},
     // No Unique key: no unit on this host.
-    Host(root, 10, "vendorid=0x1b4b\ndeviceid=0x9705\nEMID=0\n" + kOnPort0);
-}) {
-    RunCheck();
-    EXPECT_EQ(UpgradePreCheck(), 0);
-    EXPECT_EQ(Result("can_continue"), "yes");
-    EXPECT_EQ(Result("leading_note"), "read");
-}
+    {"known units pass", "vendorid=0x1b4b\ndeviceid=0x9705\nEMID=0\n" + kOnPort0, 0, "yes", "leading_note", "read"},
+    // A unit that names no model is a unit of an unknown model.
+    {"empty model", Info("0x9705", "0", "", kOnPort0), 62, "no", "reason", "unit  is not supported"},
+};
 
-// A unit that names no model is a unit of an unknown model.
-SANDBOX_TEST(PreCheckEBox, UnitWithAnEmptyModelBlocks, [](Root &root) {
-    Patch(root);
-    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
-    Host(root, 10, Info("0x9705", "0", "", kOnPort0));
-}) {
+}  // namespace
+
+SANDBOX_TEST(PreCheckEBox, ExpansionUnitsAgainstTheModel,
+             bren::sandbox::Cases(
+                 kUnitRows,
+                 [](Root &root, RunOptions &options, const UnitRow &row) {
+                     Patch(root);
+                     Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
+                     Host(root, 10, row.host10);
+                     options.env["UNIT_ROW"] = row.szName;
+                 },
+                 [](const RunResult &, Root &, const UnitRow &) {})) {
+    const char *szName = std::getenv("UNIT_ROW");
+    ASSERT_NE(szName, nullptr);
+    const auto row = std::find_if(std::begin(kUnitRows), std::end(kUnitRows),
+                                  [&](const UnitRow &r) { return std::string(r.szName) == szName; });
+    ASSERT_NE(row, std::end(kUnitRows)) << szName;
     RunCheck();
-    EXPECT_EQ(UpgradePreCheck(), 62);
-    EXPECT_EQ(Result("can_continue"), "no");
-    EXPECT_EQ(Result("reason"), "unit  is not supported");
+    EXPECT_EQ(UpgradePreCheck(), row->result);
+    EXPECT_EQ(Result("can_continue"), row->szContinue);
+    EXPECT_EQ(Result(row->szKey), row->szValue);
 }
 
 // The maker's drives in the bays of a two-chip Gannet unit are among the
@@ -93,44 +107,44 @@ SANDBOX_TEST(PreCheckEBox, UnitWithAnEmptyModelBlocks, [](Root &root) {
 // and sata6 in bay 3 (second chip); the chassis holds another maker's sata3.
 // Nothing here answers a disk command, so the first drive asked gives the
 // firmware note.
-TEST(PreCheckEBox, DriveChecksReachTheUnitDrives) {
-    if (bren::sandbox::InSandbox()) {
-        RunCheck();
-        EXPECT_EQ(UpgradePreCheck(), 62);
-        EXPECT_EQ(Result("can_continue"), "yes");
-        EXPECT_EQ(Result("reason"), "firmware<br>");
-        return;
-    }
-    Root root;
-    Patch(root);
-    root.File("/patch/texts/enu/strings", "fwupgrade_upgrade_vks_warning=\"firmware\"\n"
-                                          "must_read_description_short=\"read\"\n");
-    Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
-    Host(root, 7, Info("0x3726", "1", "Gannet", kOnPort1));
-    root.File("/etc.defaults/breninfo.conf",
-              "unique=\"bren_x86_ds\"\nos_name=\"VKS\"\nupnpmodelname=\"KS920+\"\nsupportnvme=\"no\"\n");
-    Disk(root, "sata1", UnitDisk(0, 1));
-    Disk(root, "sata6", UnitDisk(1, 0));
-    Disk(root, "sata3", "pciepath=0000:00:12.0\nata_port_no=1\n");
-    root.Remove("/sys/block/sata2");
-    for (const char *name : {"sata1", "sata6", "sata3"}) {
-        const std::string dir = std::string("/sys/block/") + name;
-        root.File(dir + "/size", "7814037168\n");
-        root.File(dir + "/queue/logical_block_size", "512\n");
-        root.File(dir + "/device/model", "HAT5300-8T\n");
-        root.File(std::string("/run/brenstorage/disks/") + name + "/vendor",
-                  std::string(name) == "sata3" ? "WDC\n" : "Brenmoor\n");
-    }
-    // The patch's database folder is empty: nothing to refresh, but the
-    // drive question is asked.
-    const std::string src = root.ScratchPath("db");
-    ASSERT_EQ(std::system(("mkdir -p '" + src + "/disk-compatibility' && tar -cf '" + root.HostPath("/patch") +
-                           "/DiskCompatibilityDB.tar' -C '" + src + "' disk-compatibility")
-                              .c_str()),
-              0);
-    bren::sandbox::RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    EXPECT_TRUE(r.HasLog("Failed to get firmware and SN of /dev/sata1")) << r.Describe();
+SANDBOX_TEST(
+    PreCheckEBox, DriveChecksReachTheUnitDrives,
+    [](Root &root) {
+        Patch(root);
+        root.File("/patch/texts/enu/strings",
+                  "fwupgrade_upgrade_vks_warning=\"firmware\"\n"
+                  "must_read_description_short=\"read\"\n");
+        Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
+        Host(root, 7, Info("0x3726", "1", "Gannet", kOnPort1));
+        root.File("/etc.defaults/breninfo.conf",
+                  "unique=\"bren_x86_ds\"\nos_name=\"VKS\"\nupnpmodelname=\"KS920+\"\nsupportnvme=\"no\"\n");
+        Disk(root, "sata1", UnitDisk(0, 1));
+        Disk(root, "sata6", UnitDisk(1, 0));
+        Disk(root, "sata3", "pciepath=0000:00:12.0\nata_port_no=1\n");
+        root.Remove("/sys/block/sata2");
+        for (const char *name : {"sata1", "sata6", "sata3"}) {
+            const std::string dir = std::string("/sys/block/") + name;
+            root.File(dir + "/size", "7814037168\n");
+            root.File(dir + "/queue/logical_block_size", "512\n");
+            root.File(dir + "/device/model", "HAT5300-8T\n");
+            root.File(std::string("/run/brenstorage/disks/") + name + "/vendor",
+                      std::string(name) == "sata3" ? "WDC\n" : "Brenmoor\n");
+        }
+        // The patch's database folder is empty: nothing to refresh, but the
+        // drive question is asked.
+        const std::string src = root.ScratchPath("db");
+        ASSERT_EQ(std::system(("mkdir -p '" + src + "/disk-compatibility' && tar -cf '" + root.HostPath("/patch") +
+                               "/DiskCompatibilityDB.tar' -C '" + src + "' disk-compatibility")
+                                  .c_str()),
+                  0);
+    },
+    [](const RunResult &r, Root &) {
+        EXPECT_TRUE(r.HasLog("Failed to get firmware and SN of /dev/sata1")) << r.Describe();
+    }) {
+    RunCheck();
+    EXPECT_EQ(UpgradePreCheck(), 62);
+    EXPECT_EQ(Result("can_continue"), "yes");
+    EXPECT_EQ(Result("reason"), "firmware<br>");
 }
 
 TEST(PreCheckText, TemplatesTakeTheirValuesInOrderAndNothingElse)

@@ -668,67 +668,66 @@ std::string Stem(std::string name) {
 
 }  // namespace
 
-TEST(SourceNames, RecordsAndLogPrefixesNameTheFunctionsFiles) {
-    const auto &cases = Cases();
-    if (InSandbox()) {
+SANDBOX_TEST(
+    SourceNames, RecordsAndLogPrefixesNameTheFunctionsFiles,
+    [](Root &root) {
+        // The virtual-machine cluster runs without its tool, so the rollback fails.
+        root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n");
+        root.StandInScript(kKilledTool, "kill -9 $$\n");
+        root.Symlink("/tmp/.not.dualhead", "/nowhere/marker");
+        root.Symlink("/tmp/.systemdr.not.running", "/nowhere/marker");
+        // A listed file outside the directory cannot be checked.
+        root.File("/tmp/release/checksum.bren", "1 1 ../../etc/passwd 0 0\n");
+        // A drive database that lacks one disk's model and holds another's
+        // without its fields.
+        root.File("/var/lib/drive_attribute/drive_attribute.db", R"({"PARTIAL": {}})");
+        root.File("/run/brenstorage/disks/sata3/model", "ABSENT-MODEL\n");
+        root.File("/run/brenstorage/disks/sata4/model", "PARTIAL\n");
+    },
+    [](const RunResult &r, Root &) {
+        const auto &cases = Cases();
+        const std::regex prefixed(R"(^([A-Za-z0-9_./]+)(:|\()\d+)");
+        std::vector<std::vector<LogRecord>> lines(cases.size());
+        std::vector<std::string> records(cases.size());
+        long current = -1;
+        for (const LogRecord &rec : r.logs) {
+            size_t n = 0;
+            char file[256];
+            if (std::sscanf(rec.message.c_str(), "@case %zu", &n) == 1) {
+                current = static_cast<long>(n);
+            } else if (std::sscanf(rec.message.c_str(), "@record %zu %255s", &n, file) == 2 && n < cases.size()) {
+                records[n] = file;
+                current = -1;
+            } else if (current >= 0 && static_cast<size_t>(current) < cases.size()) {
+                lines[current].push_back(rec);
+            }
+        }
         for (size_t i = 0; i < cases.size(); ++i) {
-            syslog(LOG_INFO, "@case %zu", i);
-            BLIBCErrSet(0, nullptr, 0);
-            cases[i].call();
-            const char *file = BLIBCErrGetFile();
-            syslog(LOG_INFO, "@record %zu %s", i, file ? file : "-");
+            const Case &c = cases[i];
+            SCOPED_TRACE(testing::Message() << "case " << i << " (" << c.source << ")");
+            ASSERT_FALSE(records[i].empty()) << "no record line\n" << r.Describe();
+            bool seen = false;
+            if (records[i] != "-" && c.record) {
+                EXPECT_EQ(Stem(records[i]), c.source) << "record";
+                seen = true;
+            }
+            for (const LogRecord &rec : c.log ? lines[i] : std::vector<LogRecord>{}) {
+                std::smatch m;
+                if (!std::regex_search(rec.message, m, prefixed)) continue;
+                if (c.line && rec.message.find(c.line) == std::string::npos) continue;
+                EXPECT_EQ(Stem(m[1]), c.source) << "log line: " << rec.message;
+                seen = true;
+                break;
+            }
+            EXPECT_TRUE(seen) << "neither a record nor a prefixed log line";
         }
-        return;
-    }
-    Root root;
-    // The virtual-machine cluster runs without its tool, so the rollback fails.
-    root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n");
-    root.StandInScript(kKilledTool, "kill -9 $$\n");
-    root.Symlink("/tmp/.not.dualhead", "/nowhere/marker");
-    root.Symlink("/tmp/.systemdr.not.running", "/nowhere/marker");
-    // A listed file outside the directory cannot be checked.
-    root.File("/tmp/release/checksum.bren", "1 1 ../../etc/passwd 0 0\n");
-    // A drive database that lacks one disk's model and holds another's
-    // without its fields.
-    root.File("/var/lib/drive_attribute/drive_attribute.db", R"({"PARTIAL": {}})");
-    root.File("/run/brenstorage/disks/sata3/model", "ABSENT-MODEL\n");
-    root.File("/run/brenstorage/disks/sata4/model", "PARTIAL\n");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-
-    const std::regex prefixed(R"(^([A-Za-z0-9_./]+)(:|\()\d+)");
-    std::vector<std::vector<LogRecord>> lines(cases.size());
-    std::vector<std::string> records(cases.size());
-    long current = -1;
-    for (const LogRecord &rec : r.logs) {
-        size_t n = 0;
-        char file[256];
-        if (std::sscanf(rec.message.c_str(), "@case %zu", &n) == 1) {
-            current = static_cast<long>(n);
-        } else if (std::sscanf(rec.message.c_str(), "@record %zu %255s", &n, file) == 2 && n < cases.size()) {
-            records[n] = file;
-            current = -1;
-        } else if (current >= 0 && static_cast<size_t>(current) < cases.size()) {
-            lines[current].push_back(rec);
-        }
-    }
+    }) {
+    const auto &cases = Cases();
     for (size_t i = 0; i < cases.size(); ++i) {
-        const Case &c = cases[i];
-        SCOPED_TRACE(testing::Message() << "case " << i << " (" << c.source << ")");
-        ASSERT_FALSE(records[i].empty()) << "no record line\n" << r.Describe();
-        bool seen = false;
-        if (records[i] != "-" && c.record) {
-            EXPECT_EQ(Stem(records[i]), c.source) << "record";
-            seen = true;
-        }
-        for (const LogRecord &rec : c.log ? lines[i] : std::vector<LogRecord>{}) {
-            std::smatch m;
-            if (!std::regex_search(rec.message, m, prefixed)) continue;
-            if (c.line && rec.message.find(c.line) == std::string::npos) continue;
-            EXPECT_EQ(Stem(m[1]), c.source) << "log line: " << rec.message;
-            seen = true;
-            break;
-        }
-        EXPECT_TRUE(seen) << "neither a record nor a prefixed log line";
+        syslog(LOG_INFO, "@case %zu", i);
+        BLIBCErrSet(0, nullptr, 0);
+        cases[i].call();
+        const char *file = BLIBCErrGetFile();
+        syslog(LOG_INFO, "@record %zu %s", i, file ? file : "-");
     }
 }

@@ -12,11 +12,12 @@
 #include "hw/system.h"
 #include "sandbox.h"
 
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
 
 namespace {
+
+const auto kNoSetup = [](Root &) {};
 
 void WriteFile(const char *path, const std::string &text) {
     std::ofstream out(path, std::ios::trunc);
@@ -58,20 +59,14 @@ SANDBOX_TEST(SystemDevice, OtherPlatformsAnswerTheFirstDisksFirstPartition, [](R
     CheckDevicePath("/dev/sata1p1");
 }
 
-TEST(SystemDevice, RefusalsLogTheirLine)
-{
-    if (InSandbox()) {
-        char buf[8];
-        EXPECT_EQ(BRENDiskSysDevicePathGet(buf, 0), -1);
-        EXPECT_EQ(BRENDiskSysDevicePathGet(buf, -5), -1);
-        EXPECT_EQ(BRENDiskSysDevicePathGet(nullptr, 8), -1);
-        return;
-    }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+SANDBOX_TEST(SystemDevice, RefusalsLogTheirLine, kNoSetup, [](const RunResult &r, Root &) {
     EXPECT_EQ(r.LogsMatching("^out put szDevPath can not be NULL and path length can't be zero$").size(), 3u)
         << r.Describe();
+}) {
+    char buf[8];
+    EXPECT_EQ(BRENDiskSysDevicePathGet(buf, 0), -1);
+    EXPECT_EQ(BRENDiskSysDevicePathGet(buf, -5), -1);
+    EXPECT_EQ(BRENDiskSysDevicePathGet(nullptr, 8), -1);
 }
 
 SANDBOX_TEST(HwVersion, CutAtTheFirstDashJ)
@@ -121,98 +116,80 @@ void PartitionTable(Root &root) {
 
 }  // namespace
 
-TEST(PartitionInfo, FieldsOfTheLine)
-{
-    if (InSandbox()) {
-        struct Case {
-            const char *line;  // nullptr: the tool prints nothing
-            int64_t size;      // -1: refused
-            uint64_t start;
-            uint64_t type;
-        } cases[] = {
-            {"/dev/sata1p1 2048 4982527 4980480 83 Linux\n", 4980480, 2048, 0x83},
-            {"/dev/sata1p5\t\t2048\t4982527  \t 4980480\tfd\tLinux raid autodetect\n", 4980480, 2048, 0xfd},
-            {"  /dev/sata1p1 2048 4982527 4980480 83", 4980480, 2048, 0x83},  // no name, no line feed
-            {"/dev/sata1p3 9437184 9999999 562816 8e Linux LVM\n", 562816, 9437184, 0x8e},
-            // What the conversion accepts still passes: digits followed by more.
-            {"/dev/sata1p1 2048s 4982527 4980480k 0x83 Linux\n", 4980480, 2048, 0x83},
-            {"/dev/sata1p1 2048 4982527 4980480\n", -1, 0, 0},       // four fields
-            {"/dev/sata1p1 2048 4982527 4980480   \n", -1, 0, 0},
-            {"/dev/sata1p1 2048\n", -1, 0, 0},
-            {"\n", -1, 0, 0},
-            {nullptr, -1, 0, 0},                                      // no such partition
-            // A field without any digit is no number.
-            {"/dev/sata1p1 start 4982527 4980480 83 Linux\n", -1, 0, 0},
-            {"/dev/sata1p1 2048 4982527 size 83 Linux\n", -1, 0, 0},
-            {"/dev/sata1p1 2048 4982527 4980480 zz Linux\n", -1, 0, 0},
-            {"/dev/sata1p1 2048 4982527 - 83 Linux\n", -1, 0, 0},
-        };
-        for (const auto &c : cases) {
-            if (c.line) {
-                WriteFile("/tmp/sfdisk.line", c.line);
-            } else {
-                ::unlink("/tmp/sfdisk.line");
-            }
-            uint64_t start = 777;
-            uint64_t type = 999;
-            const int64_t size = BRENDiskPartitionInfoGet(1, "sata1", &start, &type);
-            EXPECT_EQ(size, c.size) << (c.line ? c.line : "(none)");
-            // A refused line leaves both outputs alone.
-            EXPECT_EQ(start, c.size < 0 ? 777u : c.start) << (c.line ? c.line : "(none)");
-            EXPECT_EQ(type, c.size < 0 ? 999u : c.type) << (c.line ? c.line : "(none)");
-        }
-        uint64_t start = 0;
-        uint64_t type = 0;
-        EXPECT_EQ(BRENDiskPartitionInfoGet(0, "sata1", &start, &type), -1);
-        EXPECT_EQ(BRENDiskPartitionInfoGet(-3, "sata1", &start, &type), -1);
-        EXPECT_EQ(BRENDiskPartitionInfoGet(1, nullptr, &start, &type), -1);
-        return;
-    }
-    Root root;
-    PartitionTable(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+SANDBOX_TEST(PartitionInfo, FieldsOfTheLine, PartitionTable, [](const RunResult &, Root &root) {
     // The refused arguments never reach the tool.
     EXPECT_EQ(root.Calls(BREN_SFDISK).size(), 14u);
+}) {
+    struct Case {
+        const char *line;  // nullptr: the tool prints nothing
+        int64_t size;      // -1: refused
+        uint64_t start;
+        uint64_t type;
+    } cases[] = {
+        {"/dev/sata1p1 2048 4982527 4980480 83 Linux\n", 4980480, 2048, 0x83},
+        {"/dev/sata1p5\t\t2048\t4982527  \t 4980480\tfd\tLinux raid autodetect\n", 4980480, 2048, 0xfd},
+        {"  /dev/sata1p1 2048 4982527 4980480 83", 4980480, 2048, 0x83},  // no name, no line feed
+        {"/dev/sata1p3 9437184 9999999 562816 8e Linux LVM\n", 562816, 9437184, 0x8e},
+        // What the conversion accepts still passes: digits followed by more.
+        {"/dev/sata1p1 2048s 4982527 4980480k 0x83 Linux\n", 4980480, 2048, 0x83},
+        {"/dev/sata1p1 2048 4982527 4980480\n", -1, 0, 0},       // four fields
+        {"/dev/sata1p1 2048 4982527 4980480   \n", -1, 0, 0},
+        {"/dev/sata1p1 2048\n", -1, 0, 0},
+        {"\n", -1, 0, 0},
+        {nullptr, -1, 0, 0},                                      // no such partition
+        // A field without any digit is no number.
+        {"/dev/sata1p1 start 4982527 4980480 83 Linux\n", -1, 0, 0},
+        {"/dev/sata1p1 2048 4982527 size 83 Linux\n", -1, 0, 0},
+        {"/dev/sata1p1 2048 4982527 4980480 zz Linux\n", -1, 0, 0},
+        {"/dev/sata1p1 2048 4982527 - 83 Linux\n", -1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        if (c.line) {
+            WriteFile("/tmp/sfdisk.line", c.line);
+        } else {
+            ::unlink("/tmp/sfdisk.line");
+        }
+        uint64_t start = 777;
+        uint64_t type = 999;
+        const int64_t size = BRENDiskPartitionInfoGet(1, "sata1", &start, &type);
+        EXPECT_EQ(size, c.size) << (c.line ? c.line : "(none)");
+        // A refused line leaves both outputs alone.
+        EXPECT_EQ(start, c.size < 0 ? 777u : c.start) << (c.line ? c.line : "(none)");
+        EXPECT_EQ(type, c.size < 0 ? 999u : c.type) << (c.line ? c.line : "(none)");
+    }
+    uint64_t start = 0;
+    uint64_t type = 0;
+    EXPECT_EQ(BRENDiskPartitionInfoGet(0, "sata1", &start, &type), -1);
+    EXPECT_EQ(BRENDiskPartitionInfoGet(-3, "sata1", &start, &type), -1);
+    EXPECT_EQ(BRENDiskPartitionInfoGet(1, nullptr, &start, &type), -1);
 }
 
-TEST(PartitionInfo, DiskNamedWithOrWithoutDevPrefix)
-{
-    if (InSandbox()) {
-        WriteFile("/tmp/sfdisk.line", "/dev/sata1p3 9437184 9999999 562816 8e Linux LVM\n");
-        uint64_t start = 0;
-        uint64_t type = 0;
-        EXPECT_EQ(BRENDiskPartitionInfoGet(3, "sata1", &start, &type), 562816);
-        EXPECT_EQ(BRENDiskPartitionInfoGet(3, "/dev/sata1", &start, &type), 562816);
-        EXPECT_EQ(BRENDiskPartitionInfoGet(12, "/dev/nvme0n1", &start, &type), 562816);
-        return;
-    }
-    Root root;
-    PartitionTable(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
+SANDBOX_TEST(PartitionInfo, DiskNamedWithOrWithoutDevPrefix, PartitionTable, [](const RunResult &, Root &root) {
     auto calls = root.Calls(BREN_SFDISK);
     ASSERT_EQ(calls.size(), 3u);
     using Args = std::vector<std::string>;
     EXPECT_EQ(calls[0].args, (Args{"-l", "-uS", "-N3", "/dev/sata1"}));
     EXPECT_EQ(calls[1].args, (Args{"-l", "-uS", "-N3", "/dev/sata1"}));
     EXPECT_EQ(calls[2].args, (Args{"-l", "-uS", "-N12", "/dev/nvme0n1"}));
+}) {
+    WriteFile("/tmp/sfdisk.line", "/dev/sata1p3 9437184 9999999 562816 8e Linux LVM\n");
+    uint64_t start = 0;
+    uint64_t type = 0;
+    EXPECT_EQ(BRENDiskPartitionInfoGet(3, "sata1", &start, &type), 562816);
+    EXPECT_EQ(BRENDiskPartitionInfoGet(3, "/dev/sata1", &start, &type), 562816);
+    EXPECT_EQ(BRENDiskPartitionInfoGet(12, "/dev/nvme0n1", &start, &type), 562816);
 }
 
-TEST(SysStatusDump, StartsTheDumpToolForBlockedProcesses)
-{
-    if (InSandbox()) {
-        // Whatever the tool answers, the dump was asked for.
-        EXPECT_EQ(BRENSysStatusDump(), 0);
-        EXPECT_EQ(BRENSysStatusDump(), 0);
-        return;
-    }
-    Root root;
-    root.StandInScript(BREN_SYSTEM_DUMP, "exit $((STANDIN_CALL * 3))");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    auto calls = root.Calls(BREN_SYSTEM_DUMP);
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].args, std::vector<std::string>{"DState"});
-    EXPECT_FALSE(r.HasLogContaining("failed")) << r.Describe();
+SANDBOX_TEST(
+    SysStatusDump, StartsTheDumpToolForBlockedProcesses,
+    [](Root &root) { root.StandInScript(BREN_SYSTEM_DUMP, "exit $((STANDIN_CALL * 3))"); },
+    [](const RunResult &r, Root &root) {
+        auto calls = root.Calls(BREN_SYSTEM_DUMP);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].args, std::vector<std::string>{"DState"});
+        EXPECT_FALSE(r.HasLogContaining("failed")) << r.Describe();
+    }) {
+    // Whatever the tool answers, the dump was asked for.
+    EXPECT_EQ(BRENSysStatusDump(), 0);
+    EXPECT_EQ(BRENSysStatusDump(), 0);
 }

@@ -17,7 +17,6 @@
 #include "progress/progress.h"
 #include "sandbox.h"
 
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
 using bren::test::ReadAll;
@@ -334,23 +333,18 @@ SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Dir
     EXPECT_EQ(err, 77);
 }
 
-TEST(VersionCheck, AcceptedUpgradeIsLoggedInBothForms)
-{
-    if (InSandbox()) {
-        const PatchVersionInfo patch = Patch(7, 23100);
-        const SysVersionInfo named = Sys(6, 602, 23000, "6.2");
-        SysVersionInfo plain = Sys(6, 602, 23000);
-        int err = 0;
-        EXPECT_EQ(VersionCheck(&named, &patch, 0, 0, &err), 0);
-        EXPECT_EQ(VersionCheck(&plain, &patch, 0, 0, &err), 0);
-        return;
-    }
-    Root root;
-    root.Directory("/var/log");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    const std::string log = root.ReadFile(UPDATE_LOG_FILE);
-    EXPECT_NE(log.find("\tUpgrade from version 6.2.23000 to version 7.1.23100\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("\tUpgrade from version 6.2.4.23000 to version 7.1.23100\n"), std::string::npos) << log;
-    EXPECT_EQ(r.LogsMatching("^orgBuildNumber = 23000, newBuildNumber=23100$").size(), 2u) << r.Describe();
+SANDBOX_TEST(
+    VersionCheck, AcceptedUpgradeIsLoggedInBothForms, [](Root &root) { root.Directory("/var/log"); },
+    [](const RunResult &r, Root &root) {
+        const std::string log = root.ReadFile(UPDATE_LOG_FILE);
+        EXPECT_NE(log.find("\tUpgrade from version 6.2.23000 to version 7.1.23100\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("\tUpgrade from version 6.2.4.23000 to version 7.1.23100\n"), std::string::npos) << log;
+        EXPECT_EQ(r.LogsMatching("^orgBuildNumber = 23000, newBuildNumber=23100$").size(), 2u) << r.Describe();
+    }) {
+    const PatchVersionInfo patch = Patch(7, 23100);
+    const SysVersionInfo named = Sys(6, 602, 23000, "6.2");
+    SysVersionInfo plain = Sys(6, 602, 23000);
+    int err = 0;
+    EXPECT_EQ(VersionCheck(&named, &patch, 0, 0, &err), 0);
+    EXPECT_EQ(VersionCheck(&plain, &patch, 0, 0, &err), 0);
 }

@@ -46,17 +46,22 @@ int LegacyCpuHash(unsigned char *pOut, size_t cbOut) {
     if (!pOut || !HashLengthOk(cbOut)) return 0;
     bren::UniqueFile fp(std::fopen(VAULT_CPUINFO_PATH, "re"));
     if (!fp) return 0;
+    return LegacyCpuHashFrom(fp.get(), pOut, cbOut);
+}
+
+int LegacyCpuHashFrom(FILE *fp, unsigned char *pOut, size_t cbOut) {
+    if (!fp || !pOut || !HashLengthOk(cbOut)) return 0;
     crypto_generichash_state state;
     if (crypto_generichash_init(&state, nullptr, 0, cbOut) != 0) return 0;
     char *line = nullptr;
     size_t cap = 0;
     ssize_t n;
-    while ((n = getline(&line, &cap, fp.get())) >= 0) {
+    while ((n = getline(&line, &cap, fp)) >= 0) {
         if (std::strstr(line, "cpu MHz\t\t:") || std::strstr(line, "bogomips\t:")) continue;
         crypto_generichash_update(&state, reinterpret_cast<unsigned char *>(line), static_cast<size_t>(n));
     }
     std::free(line);
-    const bool readOk = !std::ferror(fp.get());
+    const bool readOk = !std::ferror(fp);
     const bool done = crypto_generichash_final(&state, pOut, cbOut) == 0;
     return readOk && done ? 1 : 0;
 }
@@ -84,8 +89,14 @@ int SealedRead(unsigned char (&sealed)[VAULT_FILE_SIZE], bool fLoud) {
         if (fLoud) syslog(LOG_CRIT, "unable to load the Vault (open), %s", std::strerror(errno));
         return 0;
     }
+    if (!SealedReadFd(fd.get(), sealed, fLoud)) return 0;
+    if (::close(fd.release()) != 0) syslog(LOG_CRIT, "unable to load the Vault (close), %s", std::strerror(errno));
+    return 1;
+}
+
+int SealedReadFd(int fd, unsigned char (&sealed)[VAULT_FILE_SIZE], bool fLoud) {
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return 0;
+    if (::fstat(fd, &st) != 0) return 0;
     if (!S_ISREG(st.st_mode)) {
         if (fLoud) syslog(LOG_CRIT, "invalid Vault: !S_ISREG");
         return 0;
@@ -97,7 +108,7 @@ int SealedRead(unsigned char (&sealed)[VAULT_FILE_SIZE], bool fLoud) {
     std::memset(sealed, 0, sizeof sealed);
     size_t got = 0;
     while (got < sizeof sealed) {
-        const ssize_t n = ::read(fd.get(), sealed + got, sizeof sealed - got);
+        const ssize_t n = ::read(fd, sealed + got, sizeof sealed - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
@@ -106,7 +117,6 @@ int SealedRead(unsigned char (&sealed)[VAULT_FILE_SIZE], bool fLoud) {
         syslog(LOG_ERR, "unable to read the Vault");
         return 0;
     }
-    if (::close(fd.release()) != 0) syslog(LOG_CRIT, "unable to load the Vault (close), %s", std::strerror(errno));
     return 1;
 }
 

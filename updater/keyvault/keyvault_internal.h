@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <cstddef>
+#include <cstdio>
 
 #include "keyvault/keyvault.h"
 
@@ -50,6 +51,12 @@ int KeyDerive(unsigned char *pKey, int (*cpuHash)(unsigned char *, size_t));
 // The processor part of the legacy key: /proc/cpuinfo without its clock
 // rate and BogoMIPS lines, which change from boot to boot.
 int LegacyCpuHash(unsigned char *pOut, size_t cbOut);
+// The same over cpuinfo text read from fp.
+int LegacyCpuHashFrom(FILE *fp, unsigned char *pOut, size_t cbOut);
+// The interface count text read from fp: 1 to 65535, or 0 when unusable.
+unsigned long NetifCountRead(FILE *fp);
+// The MAC hash of count MAC lines read from fp.
+int MacHashFrom(FILE *fp, unsigned long count, unsigned char *pOut, size_t cbOut);
 int LegacyKeyGet(unsigned char *pKey);
 int NonceGet(unsigned char *pNonce);
 // The key (the legacy one when fLegacy), then the nonce; each failure is
@@ -59,6 +66,8 @@ int SecretsGet(Key &key, Nonce &nonce, bool fLegacy);
 // Reads the sealed vault.  fLoud logs why an unsound file is refused (the
 // loaders do; the currency check stays silent but for a short read).
 int SealedRead(unsigned char (&sealed)[VAULT_FILE_SIZE], bool fLoud);
+// The same from the vault opened at fd (which stays open).
+int SealedReadFd(int fd, unsigned char (&sealed)[VAULT_FILE_SIZE], bool fLoud);
 // Opens the vault with the legacy or the current key into pBuf.
 int Load(unsigned char *pBuf, size_t cbBuf, bool fLegacy);
 

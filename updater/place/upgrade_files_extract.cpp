@@ -21,6 +21,7 @@
 #include "core/proc.h"
 #include "core/util.h"
 #include "place/place.h"
+#include "place/place_internal.h"
 #include "progress/progress.h"
 #include "updater.h"
 
@@ -147,25 +148,20 @@ bool MoveArchive(const std::string &tgz) {
 }
 
 // The last line that the platform's cksum prints for szName (in the working
-// directory), without its newline.  A tool that fails or prints nothing
-// gives no line: a checksum file must never carry a broken one.
+// directory), without its newline.  A tool that fails, prints nothing or
+// prints a NUL byte gives no line: a checksum file must never carry a
+// broken one.
 bool CksumLine(const char *szName, std::string *pLine) {
     FILE *fp = BLIBCPopen("/usr/bin/cksum", "r", "-o", "3", szName, nullptr);
     if (!fp) {
         BLOG_ERR("cksum popen failed!");
         return false;
     }
-    char *line = nullptr;
-    size_t cap = 0;
-    ssize_t len;
-    while ((len = ::getline(&line, &cap, fp)) >= 0) {
-        if (len > 0 && line[len - 1] == '\n') line[--len] = '\0';
-        pLine->assign(line, static_cast<size_t>(len));
-    }
-    std::free(line);
+    const bool text = updater::place::CksumLastLineRead(fp, pLine);
     int status = BLIBCPclose(fp);
-    if (status != 0 || pLine->empty()) {
-        BLOG_ERR("cksum of %s failed, status=%d, output %s", szName, status, pLine->empty() ? "empty" : "kept");
+    if (status != 0 || !text || pLine->empty()) {
+        BLOG_ERR("cksum of %s failed, status=%d, output %s", szName, status,
+                 !text ? "not text" : pLine->empty() ? "empty" : "kept");
         return false;
     }
     return true;

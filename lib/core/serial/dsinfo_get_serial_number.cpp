@@ -9,6 +9,7 @@
 #include "core/serial.h"
 #include "core/str.h"
 #include "core/util.h"
+#include "serial/serial_internal.h"
 
 namespace {
 
@@ -32,10 +33,31 @@ int BRENSerialNumberRead(char *szBuf, int cbBuf, int which) {
 
     bren::UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
     if (!fd) return -1;
+    return bren::serial::KernelSerialRead(fd.get(), szBuf, cbBuf);
+}
+
+int BRENChassisSerialNumberGet(char *szBuf, int cbBuf) {
+    if (!szBuf || cbBuf <= 0) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
+        return -1;
+    }
+    // Anyone may plant a link or a FIFO in /tmp: neither is followed or
+    // waited on.
+    bren::UniqueFile fp(bren::FopenRegularNoFollow("/tmp/bren-chassis-serial-number", "r"));
+    if (!fp) {
+        BLIBC_SET_ERR(BLIBC_ERR_OPEN);
+        return -1;
+    }
+    return bren::serial::ChassisSerialRead(fp.get(), szBuf, cbBuf);
+}
+
+namespace bren::serial {
+
+int KernelSerialRead(int fd, char *szBuf, int cbBuf) {
     char serial[36] = {};
     ssize_t n;
     do {
-        n = ::read(fd.get(), serial, sizeof serial - 1);
+        n = ::read(fd, serial, sizeof serial - 1);
     } while (n < 0 && errno == EINTR);
     if (n < 0) return -1;
 
@@ -51,20 +73,9 @@ int BRENSerialNumberRead(char *szBuf, int cbBuf, int which) {
     return 0;
 }
 
-int BRENChassisSerialNumberGet(char *szBuf, int cbBuf) {
-    if (!szBuf || cbBuf <= 0) {
-        BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
-        return -1;
-    }
-    // Anyone may plant a link or a FIFO in /tmp: neither is followed or
-    // waited on.
-    bren::UniqueFile fp(bren::FopenRegularNoFollow("/tmp/bren-chassis-serial-number", "r"));
-    if (!fp) {
-        BLIBC_SET_ERR(BLIBC_ERR_OPEN);
-        return -1;
-    }
+int ChassisSerialRead(FILE *fp, char *szBuf, int cbBuf) {
     char serial[36] = {};
-    if (!std::fgets(serial, sizeof serial, fp.get())) {
+    if (!std::fgets(serial, sizeof serial, fp)) {
         BLIBC_SET_ERR(BLIBC_ERR_READ);
         return -1;
     }
@@ -72,6 +83,8 @@ int BRENChassisSerialNumberGet(char *szBuf, int cbBuf) {
     std::snprintf(szBuf, static_cast<size_t>(cbBuf), "%s", serial);
     return 0;
 }
+
+}  // namespace bren::serial
 
 int BRENGetLocalSerialNumber(char *szBuf, int cbBuf) {
     return BRENSerialNumberRead(szBuf, cbBuf, BREN_SERIAL_MAIN);

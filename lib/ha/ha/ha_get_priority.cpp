@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/util.h"
+#include "ha/ha_internal.h"
 #include "ha/priority.h"
 
 namespace {
@@ -14,10 +15,12 @@ constexpr int kIoprioWhoProcess = 1;
 
 bool ReadProcValue(const char *path, int *pValue) {
     bren::UniqueFile fp(std::fopen(path, "r"));
-    return fp && std::fscanf(fp.get(), "%d", pValue) == 1;
+    return fp && bren::ha::PriorityValueRead(fp.get(), pValue);
 }
 
 }  // namespace
+
+bool bren::ha::PriorityValueRead(FILE *fp, int *pValue) { return std::fscanf(fp, "%d", pValue) == 1; }
 
 int HAGetPriority(int *pNice, int *pIoprio, int *pOomScoreAdj, int *pOomAdj) {
     if (!pNice || !pIoprio || !pOomScoreAdj || !pOomAdj) {

@@ -1,6 +1,8 @@
 // Shared by the HA families.
 #pragma once
 
+#include <cstdio>
+
 #include "ha/priority.h"
 
 namespace bren::ha {
@@ -26,5 +28,12 @@ private:
 // progress in the failure line ("binding", "unbinding").  0 or -1.
 int ReadProgress(const char *szKey, const char *szWord, int *pProgress);
 int WriteProgress(const char *szKey, const char *szWord, int progress);
+
+// One "%d" of an out-of-memory priority file read from fp.
+bool PriorityValueRead(FILE *fp, int *pValue);
+
+// A process command line read from fp: 1 when it is a raising caller's, 0
+// when not, -1 when nothing could be read.
+int CommandLineRaises(FILE *fp);
 
 }  // namespace bren::ha

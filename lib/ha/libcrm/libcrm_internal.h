@@ -51,12 +51,10 @@ void LocateLineRead(char *line, std::set<std::string> &hosts);
 // list; false when the line cannot be split.
 bool NodeLineRead(char *line, SzList **ppFields, std::set<std::string> &names);
 
-// Hands each output line of a tool opened with BLIBCPopen to onLine (which
-// may cut it) until onLine returns false, then closes the stream: the
-// tool's exit status, or -1 when the output could not be read whole, a line
-// was refused or could not be stored, or the tool did not exit normally.
+// Hands each line of fp to onLine (which may cut it) until onLine returns
+// false, leaving fp open: true when every line was read and taken.
 template <typename OnLine>
-int ReadOutput(FILE *fp, OnLine onLine) {
+bool ReadLines(FILE *fp, OnLine onLine) {
     char *line = nullptr;
     size_t cap = 0;
     bool ok = true;
@@ -66,7 +64,16 @@ int ReadOutput(FILE *fp, OnLine onLine) {
         ok = false;
     }
     std::free(line);
-    if (std::ferror(fp)) ok = false;
+    return ok && !std::ferror(fp);
+}
+
+// Hands each output line of a tool opened with BLIBCPopen to onLine (which
+// may cut it) until onLine returns false, then closes the stream: the
+// tool's exit status, or -1 when the output could not be read whole, a line
+// was refused or could not be stored, or the tool did not exit normally.
+template <typename OnLine>
+int ReadOutput(FILE *fp, OnLine onLine) {
+    const bool ok = ReadLines(fp, onLine);
     const int status = BLIBCPclose(fp);
     if (!ok || status < 0 || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);

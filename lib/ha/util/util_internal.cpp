@@ -57,6 +57,16 @@ int StateDirOpen(int *pMkdirErrno) {
     return dir.release();
 }
 
+FILE *TrustedStateOpen(const char *szPath) {
+    UniqueFd fd(::open(szPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0) return nullptr;
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        return nullptr;
+    }
+    return StreamFromFd(fd.release(), "r", false);
+}
+
 bool HostNameValid(const char *szName) {
     if (!szName) return false;
     const auto alnum = [](char c) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "core/error.h"
@@ -16,6 +18,19 @@ Read KeyRead(const char *szFile, const char *szKey, char *szValue, int cbValue) 
     // a reason to look at an older copy.
     if (r == 0 || BLIBCErrGet() == BLIBC_ERR_BUFFER_SMALL) return Read::Absent;
     return Read::Unreadable;
+}
+
+// The snapshot and the removal ticket are root's: a folder that another
+// user made first, that others may write to, or a link in its place may hold
+// planted answers, so its files count as unreadable.
+bool SnapshotFolderTrusted() {
+    struct stat st;
+    return ::lstat("/tmp/block", &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 0 &&
+           !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+Read FallbackRead(const char *szFile, const char *szKey, char *szValue, int cbValue) {
+    return SnapshotFolderTrusted() ? KeyRead(szFile, szKey, szValue, cbValue) : Read::Unreadable;
 }
 
 }  // namespace
@@ -41,12 +56,12 @@ int BRENBlockInfoGet(const char *szKey, char *szValue, int cbValue, const char *
     Read r = KeyRead(szSysfs, szKey, szValue, cbValue);
     if (r == Read::Unreadable) {
         syslog(LOG_DEBUG, "%s:%d Failed to get %s from %s, try snapshot", __FILE__, __LINE__, szKey, szSysfs);
-        r = KeyRead(szSnapshot, szKey, szValue, cbValue);
+        r = FallbackRead(szSnapshot, szKey, szValue, cbValue);
     }
     if (r == Read::Unreadable) {
         syslog(LOG_DEBUG, "%s:%d Failed to get %s from snapshot %s, try remove ticket", __FILE__, __LINE__, szKey,
                szSnapshot);
-        r = KeyRead(szTicket, szKey, szValue, cbValue);
+        r = FallbackRead(szTicket, szKey, szValue, cbValue);
     }
     if (r == Read::Unreadable) {
         BLOG_ERR("Failed to get %s from %s, snapshot %s and remove ticket", szKey, szSysfs, szSnapshot);

@@ -30,18 +30,7 @@ int DmMajorGet() {
     if (g_dmMajor >= 0) return g_dmMajor;
     bren::UniqueFile fp(std::fopen("/proc/devices", "r"));
     if (!fp) return -1;
-    char *line = nullptr;
-    size_t cap = 0;
-    bren::ScopeExit freeLine([&] { std::free(line); });
-    while (::getline(&line, &cap, fp.get()) >= 0) {
-        int major = -1;
-        char szName[256];
-        if (std::sscanf(line, "%d %255s\n", &major, szName) != 2) continue;
-        if (std::strcmp(szName, "device-mapper") == 0) {
-            g_dmMajor = major;
-            break;
-        }
-    }
+    g_dmMajor = bren::block::DmMajorRead(fp.get());
     return g_dmMajor;
 }
 
@@ -114,6 +103,37 @@ bool ListEnsure(SzList **ppList) {
 
 }  // namespace
 
+namespace bren::block {
+
+int DmMajorRead(FILE *fp) {
+    char *line = nullptr;
+    size_t cap = 0;
+    bren::ScopeExit freeLine([&] { std::free(line); });
+    while (::getline(&line, &cap, fp) >= 0) {
+        int major = -1;
+        char szName[256];
+        if (std::sscanf(line, "%d %255s\n", &major, szName) != 2) continue;
+        if (std::strcmp(szName, "device-mapper") == 0) return major;
+    }
+    return -1;
+}
+
+bool DevMajorRead(FILE *fp, const char *szPath, int *pMajor) {
+    char szLine[64];
+    if (!std::fgets(szLine, sizeof szLine, fp)) {
+        BLOG_ERR("Failed to read from %s", szPath);
+        return false;
+    }
+    int minor = -1;
+    if (std::sscanf(szLine, "%d:%d", pMajor, &minor) != 2) {
+        BLOG_ERR("content is not major:minor : %s", szLine);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bren::block
+
 int BRENDiskIsDM(const char *szDevice) {
     BLIBC_CHECK_ARG_LOG(((void *)0) != szDevice, 0);
     const std::string devFile = "/sys/block/" + std::string(bren::block::SkipDevPrefix(szDevice)) + "/dev";
@@ -122,17 +142,8 @@ int BRENDiskIsDM(const char *szDevice) {
         BLOG_ERR("fopen %s failed", devFile.c_str());
         return 0;
     }
-    char szLine[64];
-    if (!std::fgets(szLine, sizeof szLine, fp.get())) {
-        BLOG_ERR("Failed to read from %s", devFile.c_str());
-        return 0;
-    }
     int major = -1;
-    int minor = -1;
-    if (std::sscanf(szLine, "%d:%d", &major, &minor) != 2) {
-        BLOG_ERR("content is not major:minor : %s", szLine);
-        return 0;
-    }
+    if (!bren::block::DevMajorRead(fp.get(), devFile.c_str(), &major)) return 0;
     const int dmMajor = DmMajorGet();
     return dmMajor >= 0 && major == dmMajor ? 1 : 0;
 }

@@ -24,7 +24,9 @@ int Fresh(BRENDiskEnumFilter **ppFilter, BRENDiskInfoList **ppList, const char *
 
 namespace bren::disk {
 
-int EnumCacheRead(FILE *fp, long count, uint32_t mask, BRENDiskInfoList **ppList) {
+int EnumCacheRead(FILE *fp, off_t size, uint32_t mask, BRENDiskInfoList **ppList) {
+    // A torn last record is left out.
+    const long count = static_cast<long>(size / BREN_ENUM_DETAIL_RECORD_SIZE);
     BRENDiskInfoList *pList = nullptr;
     bren::ScopeExit release([&pList] { BRENDiskInfoListFree(pList); });
     int kept = 0;
@@ -77,11 +79,11 @@ int BRENDiskInfoEnum(BRENDiskEnumFilter **ppFilter, BRENDiskInfoList **ppList) {
     if (!fp || fstat(fileno(fp.get()), &st) != 0 || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
         return Fresh(ppFilter, ppList, "can't find enumlist_det, try to diskInfoEnum failed");
     }
-    const long count = static_cast<long>(st.st_size / BREN_ENUM_DETAIL_RECORD_SIZE);
+    // A file without a whole record keeps nothing, as one without a
+    // usable record.
     static const char kEmpty[] = "SZF_ENUM_DETAIL_LIST disk count is 0, and try to diskInfoEnum failed";
-    if (count < 1) return Fresh(ppFilter, ppList, kEmpty);
     const uint32_t mask = ppFilter && *ppFilter ? (*ppFilter)->containerMask : ~0u;
-    const int kept = bren::disk::EnumCacheRead(fp.get(), count, mask, ppList);
+    const int kept = bren::disk::EnumCacheRead(fp.get(), st.st_size, mask, ppList);
     if (kept < 0) return -1;
     if (kept == 0) return Fresh(ppFilter, ppList, kEmpty);
     return kept;

@@ -22,6 +22,21 @@ bool CacheFilePath(const char *szPath, const char *szAttr, std::string *pFile);
 }  // namespace bren::disk
 
 namespace bren::disk {
+// The SCT status temperature in the hexadecimal dump of the SCSI tool on fp
+// (0 to 100), or -1 when the dump holds none.
+int SctTemperatureRead(FILE *fp);
+// Bit 0 of IDENTIFY word 206 in the identify tool's dump on fp; 0 when the
+// dump has no such word.
+int SctWordBitRead(FILE *fp);
+// The temperature in a SMART data sector (512 bytes): the raw value of
+// attribute 194, else of 190; -1 when it holds neither.
+int SmartDataTemperature(const unsigned char *pData);
+// The temperature in a SCSI temperature log page (512 bytes), -1 when the
+// page is no temperature page.
+int SasLogTemperature(const unsigned char *pPage);
+}  // namespace bren::disk
+
+namespace bren::disk {
 // 1 when a SCSI host of the disk runs the driver named szDriverLine (its
 // proc_name line, line feed included), 0 when none does, -1 for a null disk
 // or no host; log lines name szSourceFile.

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/proc.h"
+#include "disk/disk_internal.h"
 #include "hw/disk.h"
 #include "hw/disk_action.h"
 
@@ -21,8 +22,11 @@ bool SctRuledOff(const char *szPath) {
     return (mask >> BREN_DISK_ACTION_SCT_OFF) & 1;
 }
 
-// Bit 0 of IDENTIFY DEVICE word 206, the SCT Command Transport word.
-int SctWordBit(FILE *fp) {
+}  // namespace
+
+namespace bren::disk {
+
+int SctWordBitRead(FILE *fp) {
     char szLine[256];
     bool inIdentify = false;
     while (BLIBCProcFgets(szLine, sizeof szLine, fp)) {
@@ -32,6 +36,7 @@ int SctWordBit(FILE *fp) {
         }
         unsigned int offset;
         if (std::sscanf(szLine, "%x", &offset) != 1 || offset <= 0xC6) continue;
+        // Word 206, the SCT Command Transport word.
         unsigned short word;
         if (std::sscanf(szLine, "%*x%*x%*x%*x%*x%*x%*x%hx%*x", &word) != 1) return 0;
         return word & 1;
@@ -39,7 +44,7 @@ int SctWordBit(FILE *fp) {
     return 0;
 }
 
-}  // namespace
+}  // namespace bren::disk
 
 int BRENDiskSctCmdSupportProbe(const char *szPath) {
     if (!szPath) {
@@ -52,7 +57,7 @@ int BRENDiskSctCmdSupportProbe(const char *szPath) {
         BLIBC_SET_ERR(BLIBC_ERR_OPEN);
         return 0;
     }
-    const int bit = SctWordBit(fp);
+    const int bit = bren::disk::SctWordBitRead(fp);
     BLIBCPclose(fp);
     return bit;
 }

@@ -29,6 +29,30 @@ long long AttrRaw(const unsigned char *pData, unsigned char id) {
     return -1;
 }
 
+}  // namespace
+
+namespace bren::disk {
+
+int SmartDataTemperature(const unsigned char *pData) {
+    long long raw = AttrRaw(pData, 194);
+    if (raw < 0) raw = AttrRaw(pData, 190);
+    return static_cast<int>(raw);
+}
+
+int SasLogTemperature(const unsigned char *pPage) {
+    const int temperature = pPage[9];
+    const int pageCode = pPage[0] & 0x3f;
+    if (temperature == 0 && pageCode != 0x0D) {
+        BLOG_ERR("Invaild SMART log page: %x", pageCode);
+        return -1;
+    }
+    return temperature;
+}
+
+}  // namespace bren::disk
+
+namespace {
+
 int SasTemperature(const char *szPath) {
     bren::UniqueFd fd(::open(szPath, O_RDONLY | O_NONBLOCK));
     if (!fd) {
@@ -41,13 +65,7 @@ int SasTemperature(const char *szPath) {
         BLOG_ERR("sas_command_interface get temp failed.");
         return -1;
     }
-    const int temperature = static_cast<unsigned char>(page[9]);
-    const int pageCode = page[0] & 0x3f;
-    if (temperature == 0 && pageCode != 0x0D) {
-        BLOG_ERR("Invaild SMART log page: %x", pageCode);
-        return -1;
-    }
-    return temperature;
+    return bren::disk::SasLogTemperature(reinterpret_cast<const unsigned char *>(page));
 }
 
 int AtaTemperature(const char *szPath) {
@@ -56,9 +74,7 @@ int AtaTemperature(const char *szPath) {
         BLOG_ERR("read value %s fail", szPath);
         return -1;
     }
-    long long raw = AttrRaw(data, 194);
-    if (raw < 0) raw = AttrRaw(data, 190);
-    return static_cast<int>(raw);
+    return bren::disk::SmartDataTemperature(data);
 }
 
 int TemperatureRead(const char *szPath) {

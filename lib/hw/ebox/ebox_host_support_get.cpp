@@ -9,7 +9,5 @@ int BRENEBoxHostSupportGet() {
     if (supported) return 1;
     bren::UniqueFd fd(::open(bren::ebox::kBiosDevice, O_RDWR | O_CLOEXEC));
     if (!fd) return supported;
-    int value = 0;
-    if (bren::ebox::gBiosSupportQuery(fd.get(), &value) != -1 && value != 0 && value != 3) supported = 1;
-    return supported;
+    return bren::ebox::BiosSupportAsk(fd.get(), &supported);
 }

@@ -23,6 +23,12 @@ GpioPort gGpioPort = {BRENEBoxGpioCmdWrite, GpioValueRead};
 static int BiosSupportIoctl(int fd, int *pValue) { return ::ioctl(fd, kBiosSupportIoctl, pValue); }
 int (*gBiosSupportQuery)(int fd, int *pValue) = BiosSupportIoctl;
 
+int BiosSupportAsk(int fd, int *pSupported) {
+    int value = 0;
+    if (gBiosSupportQuery(fd, &value) != -1 && value != 0 && value != 3) *pSupported = 1;
+    return *pSupported;
+}
+
 int ErrorState(BRENEBoxHandle *h) {
     if (!h->ErrorProcessGet) return 0;
     int flag = 0;

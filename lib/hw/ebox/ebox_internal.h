@@ -34,6 +34,10 @@ int GpioValueRead(BRENEBoxHandle *h, uint32_t *pValue);
 // The platform query of expansion-unit support; tests replace it because
 // no such device exists outside the system.  ioctl's result.
 extern int (*gBiosSupportQuery)(int fd, int *pValue);
+// Asks the BIOS device open on fd and sets *pSupported to 1 when it
+// answers support; a negative answer leaves *pSupported as it was.  The
+// resulting flag.
+int BiosSupportAsk(int fd, int *pSupported);
 
 // "name" equals "entry" or is a leading part of it: compared over the
 // shorter of the name's length and the entry's length with its NUL.

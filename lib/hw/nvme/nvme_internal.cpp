@@ -2,10 +2,17 @@
 
 #include <syslog.h>
 
+#include <cstdio>
+
 namespace bren::nvme {
 
 std::string PageText(const unsigned char *pPage, size_t offset, size_t size) {
     return std::string(reinterpret_cast<const char *>(pPage + offset), size).c_str();
+}
+
+void FirmAndSerialParse(const unsigned char *pPage, char *szFirm, int cbFirm, char *szSerial, int cbSerial) {
+    std::snprintf(szFirm, static_cast<size_t>(cbFirm), "%s", PageText(pPage, kFirmwareOffset, kFirmwareSize).c_str());
+    std::snprintf(szSerial, static_cast<size_t>(cbSerial), "%s", PageText(pPage, kSerialOffset, kSerialSize).c_str());
 }
 
 uint16_t PageU16(const unsigned char *pPage, size_t offset) {

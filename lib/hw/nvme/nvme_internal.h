@@ -26,6 +26,9 @@ inline constexpr uint16_t kMakerSubsysVendorId = 0xb4e5;
 
 // A blank-padded text field of the page, untrimmed, ended after its last byte.
 std::string PageText(const unsigned char *pPage, size_t offset, size_t size);
+// Firmware revision and serial number of an identify-controller page, each
+// cut to its buffer (sizes above 0).
+void FirmAndSerialParse(const unsigned char *pPage, char *szFirm, int cbFirm, char *szSerial, int cbSerial);
 uint16_t PageU16(const unsigned char *pPage, size_t offset);
 // The kelvin reading of a SMART / health log page in degrees Celsius.
 int SmartLogCelsius(const unsigned char *pLog);

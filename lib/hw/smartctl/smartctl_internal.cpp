@@ -6,11 +6,25 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/str.h"
+#include "hw/disk.h"
 #include "hw/smartctl.h"
 
 namespace bren::smartctl {
+
+namespace {
+
+// The 16-bit fields of the SMART data sector: the revision, the flags of
+// each of the 30 attribute entries, and the off-line collection time.
+void SwapSmartFields(unsigned char *p) {
+    std::swap(p[0], p[1]);
+    for (int i = 0; i < 30; ++i) std::swap(p[2 + i * 12 + 1], p[2 + i * 12 + 2]);
+    std::swap(p[364], p[365]);
+}
+
+}  // namespace
 
 bool AtaCmdFor(int command, AtaCmd *pCmd) {
     // SMART commands carry the key 0x4F/0xC2 in the LBA mid/high registers.
@@ -128,6 +142,12 @@ void SerialFixup(char *szSerial, int cbSerial) {
         if (!blank) break;
         *blank = '_';
     }
+}
+
+bool SmartSectorAccept(unsigned char *pSector, bool fData) {
+    if (BRENSmartChecksumGet(pSector) != 0) return false;
+    if (fData && BRENHostIsBigEndian() == 1) SwapSmartFields(pSector);
+    return true;
 }
 
 }  // namespace bren::smartctl

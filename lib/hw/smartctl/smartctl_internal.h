@@ -38,4 +38,9 @@ void ScsiFirmParse(const unsigned char *pInquiry, char *szFirm, int cbFirm);
 // Trim the serial and put "_" for every inner blank.
 void SerialFixup(char *szSerial, int cbSerial);
 
+// Whether a SMART data or thresholds sector (512 bytes) as the disk sent it
+// is taken: its 8-bit sum must be 0.  A taken data sector (fData) has its
+// 16-bit fields put in the host's order.
+bool SmartSectorAccept(unsigned char *pSector, bool fData);
+
 }  // namespace bren::smartctl

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/proc.h"
 #include "hw/system.h"
+#include "system/system_internal.h"
 
 namespace {
 
@@ -43,6 +44,24 @@ bool ParseLine(char *szLine, uint64_t *pStart, int64_t *pSize, uint64_t *pType) 
 
 }  // namespace
 
+namespace bren::system {
+
+int64_t PartitionLineRead(FILE *fp, uint64_t *pStart, uint64_t *pType) {
+    char szLine[256];
+    uint64_t start = 0;
+    uint64_t type = 0;
+    int64_t size = -1;
+    if (!BLIBCProcFgets(szLine, sizeof szLine, fp) || !ParseLine(szLine, &start, &size, &type)) {
+        BLIBC_SET_ERR(BLIBC_ERR_BAD_FORMAT);
+        return -1;
+    }
+    *pStart = start;
+    *pType = type;
+    return size;
+}
+
+}  // namespace bren::system
+
 int64_t BRENDiskPartitionInfoGet(int partition, const char *szDisk, uint64_t *pStart, uint64_t *pType) {
     if (partition < 1 || !szDisk || !pStart || !pType) {
         BLIBC_SET_ERR(BLIBC_ERR_BAD_PARAM);
@@ -56,17 +75,7 @@ int64_t BRENDiskPartitionInfoGet(int partition, const char *szDisk, uint64_t *pS
 
     FILE *fp = BLIBCPopen(BREN_SFDISK, "r", "-l", "-uS", szPartArg, szDevice, nullptr);
     if (!fp) return -1;
-    char szLine[256];
-    uint64_t start = 0;
-    uint64_t type = 0;
-    int64_t size = -1;
-    const bool ok = BLIBCProcFgets(szLine, sizeof szLine, fp) && ParseLine(szLine, &start, &size, &type);
+    const int64_t size = bren::system::PartitionLineRead(fp, pStart, pType);
     BLIBCPclose(fp);
-    if (!ok) {
-        BLIBC_SET_ERR(BLIBC_ERR_BAD_FORMAT);
-        return -1;
-    }
-    *pStart = start;
-    *pType = type;
     return size;
 }

@@ -15,6 +15,12 @@ namespace bren::ha {
 // errno in *pMkdirErrno when given (0 otherwise).
 int StateDirOpen(int *pMkdirErrno = nullptr);
 
+// A state file in a folder that others may write (such as /tmp), opened
+// for reading only when it is root's own regular file with one link that
+// neither group nor others can write.  The name's link is not followed and
+// a FIFO does not stall the open.  nullptr for anything else.
+FILE *TrustedStateOpen(const char *szPath);
+
 // A host name that may go into XPath queries, XML, argument vectors and
 // paths: 1 to 63 ASCII letters, digits, ".", "_" and "-", the first a
 // letter or digit.
