@@ -58,9 +58,6 @@ const Row *RowOfThisRun(const Row (&table)[N]) {
     return nullptr;
 }
 
-// The rows' checks all run inside.
-const auto kNoAfterStep = [](const RunResult &, Root &, const auto &) {};
-
 }  // namespace
 
 SANDBOX_TEST(Nvme, IdentityFieldsAreCopiedUntrimmed, [](Root &root) {
@@ -103,8 +100,7 @@ SANDBOX_TEST(Nvme, VendorOfTheDrive,
                      NvmeFixture(root, IdentifyPage(row.vendor, row.subsysVendor), SmartLog(0x013E));
                      if (!row.vendorFile) root.Remove("/usr/bren/etc.defaults/pci_vendor_ids.conf");
                      options.env[kRowVariable] = row.szName;
-                 },
-                 kNoAfterStep)) {
+                 })) {
     const VendorRow *row = RowOfThisRun(kVendors);
     ASSERT_NE(row, nullptr);
     char vendor[32] = "junk";
@@ -127,8 +123,7 @@ SANDBOX_TEST(Nvme, TemperatureFromTheSmartLog,
                  [](Root &root, RunOptions &options, const TemperatureRow &row) {
                      NvmeFixture(root, IdentifyPage(0x144d, 0), SmartLog(0x013E, row.cbSmartLog));
                      options.env[kRowVariable] = row.szName;
-                 },
-                 kNoAfterStep)) {
+                 })) {
     const TemperatureRow *row = RowOfThisRun(kTemperatures);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(BRENNVMeTemperatureGet("nvme0n1"), row->temperature);
@@ -151,8 +146,7 @@ SANDBOX_TEST(Nvme, NvmeNamesOnlyWhereThePlatformSupportsIt,
                  [](Root &root, RunOptions &options, const SupportRow &row) {
                      root.File("/etc.defaults/breninfo.conf", row.szConf);
                      options.env[kRowVariable] = row.szName;
-                 },
-                 kNoAfterStep)) {
+                 })) {
     const SupportRow *row = RowOfThisRun(kSupport);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(BRENNVMeCheckSupportNVMeSSD("/dev/nvme0n1"), row->nvme);
