@@ -131,8 +131,7 @@ TEST(DriveBundle, KindsOtherThanSsdAndMakerKeepEveryDisk) {
 SANDBOX_TEST(DriveAttributeGet, ModelFromTheCacheEntryFromTheDatabase, [](Root &root) {
     root.File("/run/brenstorage/disks/sata1/model", "  BRN-SSD-400 \n");
     root.File("/var/lib/drive_attribute/drive_attribute.db", kDb);
-})
-{
+}) {
     BRENDriveAttribute *pAttr = nullptr;
     ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
     ASSERT_TRUE(pAttr);
@@ -146,51 +145,50 @@ SANDBOX_TEST(DriveAttributeGet, ModelFromTheCacheEntryFromTheDatabase, [](Root &
 
 // The copy in /tmp is trusted only when root wrote it and nobody else may
 // have changed it since; any other copy is replaced from the database.
-TEST(DriveAttributeDb, CopyInTmpTrustedOnlyWhenRootsAndNotWritableByOthers) {
-    if (InSandbox()) {
-        const struct {
-            uid_t uid;
-            mode_t mode;
-            bool trusted;
-        } kCases[] = {{0, 0644, true}, {0, 0600, true}, {1000, 0644, false}, {0, 0664, false}, {0, 0646, false}};
-        // The replacement keeps its mode whatever the caller's umask.
-        ::umask(077);
-        for (const auto &c : kCases) {
-            SCOPED_TRACE(testing::Message() << c.uid << " " << std::oct << c.mode);
-            std::ofstream("/tmp/drive_attribute.db") << R"({"BRN-SSD-400": {"is_bundle": 0, "bundle_reserve_1": 0,
+SANDBOX_TEST(DriveAttributeDb, CopyInTmpTrustedOnlyWhenRootsAndNotWritableByOthers,
+             [](Root &root) {
+                 root.File("/run/brenstorage/disks/sata1/model", "BRN-SSD-400\n");
+                 root.File("/var/lib/drive_attribute/drive_attribute.db", kDb);
+             },
+             [](const RunResult &r, Root &) {
+                 EXPECT_EQ(r.LogsMatching("^Failed to write db to /tmp/drive_attribute.db$").size(), 1u)
+                     << r.Describe();
+             }) {
+    const struct {
+        uid_t uid;
+        mode_t mode;
+        bool trusted;
+    } kCases[] = {{0, 0644, true}, {0, 0600, true}, {1000, 0644, false}, {0, 0664, false}, {0, 0646, false}};
+    // The replacement keeps its mode whatever the caller's umask.
+    ::umask(077);
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.uid << " " << std::oct << c.mode);
+        std::ofstream("/tmp/drive_attribute.db") << R"({"BRN-SSD-400": {"is_bundle": 0, "bundle_reserve_1": 0,
                 "bad_block_cnt_thr": 0, "bundle_smart_attrs": [], "avg_erase_count": 0, "power_on_hour": 0,
                 "later_bad_block_count": 0}})";
-            ASSERT_EQ(chown("/tmp/drive_attribute.db", c.uid, 100), 0);
-            ASSERT_EQ(chmod("/tmp/drive_attribute.db", c.mode), 0);
-            BRENDriveAttribute *pAttr = nullptr;
-            ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
-            EXPECT_EQ(pAttr->isBundle, c.trusted ? 0 : 1);
-            BRENDriveAttributeFree(pAttr);
-            struct stat st;
-            ASSERT_EQ(lstat("/tmp/drive_attribute.db", &st), 0);
-            if (c.trusted) continue;
-            EXPECT_EQ(st.st_uid, 0u);
-            EXPECT_EQ(st.st_mode & 07777, 0644u);
-            EXPECT_NE(Read("/tmp/drive_attribute.db").find("43800"), std::string::npos);
-        }
-        // A copy that cannot be replaced: the entry still comes from the
-        // database, and no temporary file stays behind.
-        ASSERT_EQ(unlink("/tmp/drive_attribute.db"), 0);
-        ASSERT_EQ(mkdir("/tmp/drive_attribute.db", 0755), 0);
-        ASSERT_EQ(mkdir("/tmp/drive_attribute.db/in-the-way", 0755), 0);
+        ASSERT_EQ(chown("/tmp/drive_attribute.db", c.uid, 100), 0);
+        ASSERT_EQ(chmod("/tmp/drive_attribute.db", c.mode), 0);
         BRENDriveAttribute *pAttr = nullptr;
         ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
-        EXPECT_EQ(pAttr->isBundle, 1);
+        EXPECT_EQ(pAttr->isBundle, c.trusted ? 0 : 1);
         BRENDriveAttributeFree(pAttr);
-        EXPECT_EQ(system("ls -a /tmp | grep -q '^drive_attribute.db.'"), 256);
-        return;
+        struct stat st;
+        ASSERT_EQ(lstat("/tmp/drive_attribute.db", &st), 0);
+        if (c.trusted) continue;
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_NE(Read("/tmp/drive_attribute.db").find("43800"), std::string::npos);
     }
-    Root root;
-    root.File("/run/brenstorage/disks/sata1/model", "BRN-SSD-400\n");
-    root.File("/var/lib/drive_attribute/drive_attribute.db", kDb);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_EQ(r.LogsMatching("^Failed to write db to /tmp/drive_attribute.db$").size(), 1u) << r.Describe();
+    // A copy that cannot be replaced: the entry still comes from the
+    // database, and no temporary file stays behind.
+    ASSERT_EQ(unlink("/tmp/drive_attribute.db"), 0);
+    ASSERT_EQ(mkdir("/tmp/drive_attribute.db", 0755), 0);
+    ASSERT_EQ(mkdir("/tmp/drive_attribute.db/in-the-way", 0755), 0);
+    BRENDriveAttribute *pAttr = nullptr;
+    ASSERT_EQ(BRENDriveAttributeGet("/dev/sata1", &pAttr), 0);
+    EXPECT_EQ(pAttr->isBundle, 1);
+    BRENDriveAttributeFree(pAttr);
+    EXPECT_EQ(system("ls -a /tmp | grep -q '^drive_attribute.db.'"), 256);
 }
 
 void TwoChassisDisks(Root &root) {
@@ -212,8 +210,7 @@ void TwoChassisDisks(Root &root) {
     root.File("/run/brenstorage/disks/sata2/is_bundle_ssd", "1\n");
 }
 
-SANDBOX_TEST(DriveBundle, MakerDrivesAmongTheChassisDisks, TwoChassisDisks)
-{
+SANDBOX_TEST(DriveBundle, MakerDrivesAmongTheChassisDisks, TwoChassisDisks) {
     BRENDiskInfoList *pList = nullptr;
     ASSERT_EQ(BRENDriveBundleBrenDiskEnum(&pList), 1);
     ASSERT_TRUE(pList && pList->pInfo);
@@ -278,8 +275,7 @@ int UnitsSupported(int, int *pValue) {
     return 0;
 }
 
-SANDBOX_TEST(DriveBundle, MakerDrivesInAnExpansionUnitWithTheirBays, GannetUnit)
-{
+SANDBOX_TEST(DriveBundle, MakerDrivesInAnExpansionUnitWithTheirBays, GannetUnit) {
     bren::ebox::gBiosSupportQuery = UnitsSupported;
     BRENDiskInfoList *pList = nullptr;
     ASSERT_EQ(BRENDriveBundleBrenDiskEnum(&pList), 2);

@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 
 using namespace ebox_test;
 using bren::sandbox::Root;
+using bren::sandbox::RunResult;
 
 namespace {
 
@@ -45,6 +49,17 @@ bool AllSlotsEmpty(const BRENEBoxHandle &h) {
         if (*p) return false;
     return true;
 }
+
+// Checks that a handle holds `want` in one of its slots (nullptr: the slot
+// stays empty).
+using Slot = std::function<void(const BRENEBoxHandle &)>;
+
+template <typename Fn>
+Slot Holds(const char *szSlot, Fn BRENEBoxHandle::*slot, std::type_identity_t<Fn> want) {
+    return [=](const BRENEBoxHandle &h) { EXPECT_EQ(h.*slot, want) << szSlot; };
+}
+
+#define SLOT(member, want) Holds(#member, &BRENEBoxHandle::member, want)
 
 // semctl's fourth argument.
 union SemArg {
@@ -103,46 +118,39 @@ SANDBOX_TEST(EBoxHandle, FillsTheTableOfItsFamilyAndModel, Hosts) {
     EXPECT_EQ(h.hostIndex, 2u);
     EXPECT_GE(h.Semid, 0);
 
-    ASSERT_EQ(BRENEBoxHandleGet(HostDir(3).c_str(), &h, 3), 1);
-    EXPECT_EQ(h.PowerBtnDisableSet, BRENEBox3826PowerBtnDisableSet);
-    EXPECT_EQ(h.IsPowerBtnDisabled, BRENEBox3826IsPowerBtnDisabled);
-    EXPECT_EQ(h.SwitchModeGet, BRENEBox3826SwitchModeGet);
-    EXPECT_EQ(h.WhichFanErr, BRENEBox3xxxFanErrGet);
-    EXPECT_EQ(h.RedundantPowerStatGet, nullptr);
-    EXPECT_EQ(h.GpioValueMap, nullptr);
-    EXPECT_EQ(h.DiskPathGet, BRENEBoxHostDiskPathGet);
-
-    ASSERT_EQ(BRENEBoxHandleGet(HostDir(4).c_str(), &h, 4), 1);
-    EXPECT_EQ(h.PowerBtnDisableSet, nullptr);
-    EXPECT_EQ(h.IsPowerBtnDisabled, nullptr);
-    EXPECT_EQ(h.SwitchModeGet, nullptr);
-    EXPECT_EQ(h.FanControl, BRENEBox3xxxFanControl);
-
-    // Both part numbers in the identity: the 3xxx family wins.
-    ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
-    EXPECT_EQ(h.GpioRead, BRENEBox3xxxReadGpio);
-    EXPECT_EQ(h.WhichFanErr, BRENEBox3xxxWhichFanErr);
-    EXPECT_EQ(h.RedundantPowerStatGet, BRENEBox3xxxRedundantPowerStatGet);
-    EXPECT_EQ(h.PsuBuzzerMute, BRENEBox3xxxPsuBuzzerMute);
-
-    ASSERT_EQ(BRENEBoxHandleGet(HostDir(6).c_str(), &h, 6), 1);
-    EXPECT_EQ(h.GpioRead, BRENEBox9705ReadGpio);
-    EXPECT_EQ(h.LedDiskLight, BRENEBox9705LedDiskLight);
-    EXPECT_EQ(h.LedDiskStatusControl, BRENEBox9705LedDiskStatusControl);
-    EXPECT_EQ(h.FanSpeedGet, nullptr);
-    EXPECT_EQ(h.PowerControl, nullptr);
-    EXPECT_EQ(h.FanCountGet, nullptr);
-
-    ASSERT_EQ(BRENEBoxHandleGet(HostDir(7).c_str(), &h, 7), 1);
-    EXPECT_EQ(h.DeepSleepLedCtl, BRENEBox9705DeepSleepLedCtl);
-    EXPECT_EQ(h.PowerBtnDisableSet, BRENEBox9705PowerBtnDisableSet);
-    EXPECT_EQ(h.RedundantPowerStatGet, nullptr);
-    EXPECT_EQ(h.IsSupportPowerBtnDisable, nullptr);
-
-    ASSERT_EQ(BRENEBoxHandleGet(HostDir(9).c_str(), &h, 9), 1);
-    EXPECT_EQ(h.GpioRead, BRENEBox3xxxReadGpio);
-    EXPECT_EQ(h.WhichFanErr, nullptr);
-    EXPECT_EQ(h.LedDiskStatusAllControl, BRENEBox3xxxLedDiskStatusAllControl);
+    const struct {
+        int host;
+        std::vector<Slot> slots;
+    } rows[] = {
+        {3,
+         {SLOT(PowerBtnDisableSet, BRENEBox3826PowerBtnDisableSet),
+          SLOT(IsPowerBtnDisabled, BRENEBox3826IsPowerBtnDisabled), SLOT(SwitchModeGet, BRENEBox3826SwitchModeGet),
+          SLOT(WhichFanErr, BRENEBox3xxxFanErrGet), SLOT(RedundantPowerStatGet, nullptr), SLOT(GpioValueMap, nullptr),
+          SLOT(DiskPathGet, BRENEBoxHostDiskPathGet)}},
+        {4,
+         {SLOT(PowerBtnDisableSet, nullptr), SLOT(IsPowerBtnDisabled, nullptr), SLOT(SwitchModeGet, nullptr),
+          SLOT(FanControl, BRENEBox3xxxFanControl)}},
+        // Both part numbers in the identity: the 3xxx family wins.
+        {5,
+         {SLOT(GpioRead, BRENEBox3xxxReadGpio), SLOT(WhichFanErr, BRENEBox3xxxWhichFanErr),
+          SLOT(RedundantPowerStatGet, BRENEBox3xxxRedundantPowerStatGet),
+          SLOT(PsuBuzzerMute, BRENEBox3xxxPsuBuzzerMute)}},
+        {6,
+         {SLOT(GpioRead, BRENEBox9705ReadGpio), SLOT(LedDiskLight, BRENEBox9705LedDiskLight),
+          SLOT(LedDiskStatusControl, BRENEBox9705LedDiskStatusControl), SLOT(FanSpeedGet, nullptr),
+          SLOT(PowerControl, nullptr), SLOT(FanCountGet, nullptr)}},
+        {7,
+         {SLOT(DeepSleepLedCtl, BRENEBox9705DeepSleepLedCtl), SLOT(PowerBtnDisableSet, BRENEBox9705PowerBtnDisableSet),
+          SLOT(RedundantPowerStatGet, nullptr), SLOT(IsSupportPowerBtnDisable, nullptr)}},
+        {9,
+         {SLOT(GpioRead, BRENEBox3xxxReadGpio), SLOT(WhichFanErr, nullptr),
+          SLOT(LedDiskStatusAllControl, BRENEBox3xxxLedDiskStatusAllControl)}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE("host " + std::to_string(row.host));
+        ASSERT_EQ(BRENEBoxHandleGet(HostDir(row.host).c_str(), &h, row.host), 1);
+        for (const Slot &expect : row.slots) expect(h);
+    }
 }
 
 SANDBOX_TEST(EBoxHandle, UnitHandleForwardsAndCarriesOneEmptyChip, Hosts) {
@@ -191,29 +199,24 @@ SANDBOX_TEST(EBoxHandle, SetThatCannotBeStartedIsRemoved, Hosts) {
 
 // A lock that cannot be had does not refuse the handle; the constructor that
 // met it says so under its own name, and the first Wait tries again.
-TEST(EBoxHandle, SemaphoreThatCannotBeHadIsLoggedByTheConstructor) {
-    if (bren::sandbox::InSandbox()) {
-        InstallFakes();
-        BRENEBoxHandle h;
-        gSetValFails = true;
-        ASSERT_EQ(BRENEBoxHandleGet(HostDir(4).c_str(), &h, 4), 1);
-        EXPECT_EQ(h.Semid, -1);
-        gSetValFails = true;
-        ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(4).c_str(), &h, 4), 1);
-        EXPECT_EQ(h.Semid, -1);
-        std::free(h.pNext);
-        return;
-    }
-    Root root;
-    Hosts(root);
-    const bren::sandbox::RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    for (const char *file : {"ebox/ebox_handle_get", "ebox/ebox_unit_handle_get"}) {
-        const std::regex line(std::string("^") + file + "\\.cpp:[0-9]+ init public member Semid fail");
-        int n = 0;
-        for (const bren::sandbox::LogRecord &rec : r.logs) n += std::regex_search(rec.message, line);
-        EXPECT_EQ(n, 1) << file << "\n" << r.Describe();
-    }
+SANDBOX_TEST(EBoxHandle, SemaphoreThatCannotBeHadIsLoggedByTheConstructor, Hosts,
+             [](const RunResult &r, Root &) {
+                 for (const char *file : {"ebox/ebox_handle_get", "ebox/ebox_unit_handle_get"}) {
+                     const std::regex line(std::string("^") + file + "\\.cpp:[0-9]+ init public member Semid fail");
+                     int n = 0;
+                     for (const bren::sandbox::LogRecord &rec : r.logs) n += std::regex_search(rec.message, line);
+                     EXPECT_EQ(n, 1) << file << "\n" << r.Describe();
+                 }
+             }) {
+    InstallFakes();
+    BRENEBoxHandle h;
+    gSetValFails = true;
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(4).c_str(), &h, 4), 1);
+    EXPECT_EQ(h.Semid, -1);
+    gSetValFails = true;
+    ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(4).c_str(), &h, 4), 1);
+    EXPECT_EQ(h.Semid, -1);
+    std::free(h.pNext);
 }
 
 SANDBOX_TEST(EBoxHandle, WaitAndSignalTakeAndGiveTheHostLock, Hosts) {

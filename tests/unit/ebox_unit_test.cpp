@@ -11,7 +11,9 @@
 #include "hw/sata.h"
 
 using namespace ebox_test;
+using bren::sandbox::LogRecord;
 using bren::sandbox::Root;
+using bren::sandbox::RunResult;
 using Texts = std::vector<std::string>;
 
 namespace {
@@ -279,73 +281,69 @@ int Refuse(BRENEBoxHandle *) { return 0; }
 
 }  // namespace
 
-TEST(EBoxLog, MessagesOfTheFamily) {
-    using namespace bren::sandbox;
-    if (InSandbox()) {
-        InstallFakes();
-        BRENEBoxHandle h;
-        ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
-        int flag = 0;
-        EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
-        ASSERT_EQ(BRENEBoxHandleGet(HostDir(6).c_str(), &h, 6), 1);
-        EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
-        BRENEBoxHandle u;
-        ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(2).c_str(), &u, 2), 1);
-        EXPECT_EQ(BRENEBoxUnitWait(&u), 1);
-        EXPECT_EQ(BRENEBoxUnitSignal(&u), 1);
-        EXPECT_EQ(BRENEBoxUnitLedDiskStatusControl(&u, 4, 12), 0);
-        char buf[32];
-        EXPECT_EQ(BRENEBoxHostInfoDeviceUniqueGet(u.pNext, buf, sizeof buf), 0);  // the empty chip
-        h.Wait = Refuse;
-        uint32_t v = 0;
-        EXPECT_EQ(BRENEBoxGpioInfoGet(4, &h, &v, 1), 0);
-        EXPECT_EQ(BRENEBoxIsCompatible(nullptr), -1);
-        std::free(u.pNext);
-        return;
-    }
-    Root root;
-    Machine(root);
-    Host(root, 5, Info("0x3726", "0", "Avocet", "error_handle=maybe\n"));
-    Host(root, 6, Info("0x3726", "0", "Avocet", "error_handle=\n"));
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_TRUE(r.HasLog("value of [error_handle] is [maybe]. Not right")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("value of [error_handle] is []. Not right")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("This function should not be called!!!")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("This function should not be called!!!.")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Failed to get EMID for led index 13")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Failed to get Unique of host 0")) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Wait fail")) << r.Describe();
-    EXPECT_TRUE(r.HasLogContaining("ebox/ebox_is_compatible.cpp(")) << r.Describe();
-    EXPECT_TRUE(r.HasLogContaining("): Invalid arguments!")) << r.Describe();
+SANDBOX_TEST(EBoxLog, MessagesOfTheFamily,
+             [](Root &root) {
+                 Machine(root);
+                 Host(root, 5, Info("0x3726", "0", "Avocet", "error_handle=maybe\n"));
+                 Host(root, 6, Info("0x3726", "0", "Avocet", "error_handle=\n"));
+             },
+             [](const RunResult &r, Root &) {
+                 EXPECT_TRUE(r.HasLog("value of [error_handle] is [maybe]. Not right")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("value of [error_handle] is []. Not right")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("This function should not be called!!!")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("This function should not be called!!!.")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("Failed to get EMID for led index 13")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("Failed to get Unique of host 0")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("Wait fail")) << r.Describe();
+                 EXPECT_TRUE(r.HasLogContaining("ebox/ebox_is_compatible.cpp(")) << r.Describe();
+                 EXPECT_TRUE(r.HasLogContaining("): Invalid arguments!")) << r.Describe();
+             }) {
+    InstallFakes();
+    BRENEBoxHandle h;
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(5).c_str(), &h, 5), 1);
+    int flag = 0;
+    EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
+    ASSERT_EQ(BRENEBoxHandleGet(HostDir(6).c_str(), &h, 6), 1);
+    EXPECT_EQ(BRENEBoxHostInfoErrorProcessGet(&h, &flag), 0);
+    BRENEBoxHandle u;
+    ASSERT_EQ(BRENEBoxUnitHandleGet(HostDir(2).c_str(), &u, 2), 1);
+    EXPECT_EQ(BRENEBoxUnitWait(&u), 1);
+    EXPECT_EQ(BRENEBoxUnitSignal(&u), 1);
+    EXPECT_EQ(BRENEBoxUnitLedDiskStatusControl(&u, 4, 12), 0);
+    char buf[32];
+    EXPECT_EQ(BRENEBoxHostInfoDeviceUniqueGet(u.pNext, buf, sizeof buf), 0);  // the empty chip
+    h.Wait = Refuse;
+    uint32_t v = 0;
+    EXPECT_EQ(BRENEBoxGpioInfoGet(4, &h, &v, 1), 0);
+    EXPECT_EQ(BRENEBoxIsCompatible(nullptr), -1);
+    std::free(u.pNext);
 }
 
 // A node name longer than the walk reads is passed over; the lookup that met
 // it logs it under its own name.
-TEST(EBoxLog, UnreadableNodeNameIsLoggedByTheLookup) {
-    using namespace bren::sandbox;
-    const std::string kLong = "a_node_name_longer_than_the_walk_reads";
-    if (InSandbox()) {
-        int count = 0;
-        EXPECT_EQ(BRENEBoxUnitMaxDiskCountGet("Heron", &count), 0);
-        EXPECT_EQ(count, 1);
-        uint32_t value = 0;
-        EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Heron", 1, "pmp_link", &value), 0);
-        EXPECT_EQ(value, 3u);
-        return;
-    }
-    Root root;
-    const std::string heron = "Heron { " + kLong + " { }; " + PmpSlot(1, 0, 3) + "};\n";
-    root.File("/var/run/model.dtb", CompileDts("/dts-v1/;\n/ {\n" + kLong + " { };\n" + heron + "};\n"));
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    // Each lookup meets the long name twice: at the top and below the model.
-    std::map<std::string, int> seen;
-    for (const LogRecord &rec : r.logs) {
-        const size_t colon = rec.message.find(':');
-        if (rec.text == "Failed to get fdt name." && colon != std::string::npos) ++seen[rec.message.substr(0, colon)];
-    }
-    const std::map<std::string, int> want = {{"ebox/ebox_unit_max_disk_count_get.cpp", 2},
-                                             {"ebox/ebox_pmp_slot_info_get.cpp", 2}};
-    EXPECT_EQ(seen, want) << r.Describe();
+SANDBOX_TEST(EBoxLog, UnreadableNodeNameIsLoggedByTheLookup,
+             [](Root &root) {
+                 const std::string kLong = "a_node_name_longer_than_the_walk_reads";
+                 const std::string heron = "Heron { " + kLong + " { }; " + PmpSlot(1, 0, 3) + "};\n";
+                 root.File("/var/run/model.dtb", CompileDts("/dts-v1/;\n/ {\n" + kLong + " { };\n" + heron + "};\n"));
+             },
+             [](const RunResult &r, Root &) {
+                 // Each lookup meets the long name twice: at the top and below the model.
+                 std::map<std::string, int> seen;
+                 for (const LogRecord &rec : r.logs) {
+                     const size_t colon = rec.message.find(':');
+                     if (rec.text == "Failed to get fdt name." && colon != std::string::npos) {
+                         ++seen[rec.message.substr(0, colon)];
+                     }
+                 }
+                 const std::map<std::string, int> want = {{"ebox/ebox_unit_max_disk_count_get.cpp", 2},
+                                                          {"ebox/ebox_pmp_slot_info_get.cpp", 2}};
+                 EXPECT_EQ(seen, want) << r.Describe();
+             }) {
+    int count = 0;
+    EXPECT_EQ(BRENEBoxUnitMaxDiskCountGet("Heron", &count), 0);
+    EXPECT_EQ(count, 1);
+    uint32_t value = 0;
+    EXPECT_EQ(BRENEBoxPmpSlotInfoGet("Heron", 1, "pmp_link", &value), 0);
+    EXPECT_EQ(value, 3u);
 }

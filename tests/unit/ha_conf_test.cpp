@@ -20,10 +20,9 @@
 #include "ha/ha_package.h"
 #include "sandbox.h"
 
-using bren::sandbox::ExpectInnerPassed;
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunOptions;
+using bren::sandbox::RunResult;
 using bren::test::ReadAll;
 using bren::test::WriteFile;
 
@@ -244,76 +243,74 @@ SANDBOX_TEST(HaConf, UntrustedCacheIsNeverBelieved, Pair) {
 
 // Every key of the record, all twelve indexes of the indexed ones, and the
 // package's copy or a blanked master on restore.
-TEST(HaConf, LoadSaveRestore) {
-    if (InSandbox()) {
-        HAConfInfo info;
-        std::memset(&info, 0, sizeof info);
-        ASSERT_EQ(HAConfLoad(&info), 0);
-        EXPECT_STREQ(info.host0, "nodeA");
-        EXPECT_STREQ(info.corosync_key, "s3cr3t");
-        EXPECT_STREQ(info.mac1_[3], "00:11:22:33:44:01");
-        EXPECT_STREQ(info.sn0, "");
-        EXPECT_STREQ(info.drbd_bond_mode_origin, "4");  // cut to its width of 2
+SANDBOX_TEST(HaConf, LoadSaveRestore,
+             [](Root &root) {
+                 root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
+                           std::string(kPair) + "drbd_bond_mode_origin=\"4x\"\nunrelated=\"kept\"\n");
+             },
+             [](const RunResult &run, Root &) {
+                 EXPECT_TRUE(run.HasLogContaining("There is no key:sn0")) << run.Describe();
+                 EXPECT_TRUE(run.HasLogContaining("There is no key:ha_if0"));
+                 EXPECT_TRUE(run.HasLogContaining("Failed to get pair."));
+                 EXPECT_TRUE(run.HasLogContaining("Failed to get key:host0"));
+                 for (const auto &rec : run.logs) {
+                     if (rec.message.find("There is no key:sn0") != std::string::npos) {
+                         EXPECT_EQ(rec.severity, LOG_DEBUG);
+                     }
+                     if (rec.message.find("There is no key:ha_if0") != std::string::npos) {
+                         EXPECT_EQ(rec.severity, LOG_ERR);
+                     }
+                     EXPECT_EQ(rec.message.find("s3cr3t"), std::string::npos) << rec.message;
+                 }
+             }) {
+    HAConfInfo info;
+    std::memset(&info, 0, sizeof info);
+    ASSERT_EQ(HAConfLoad(&info), 0);
+    EXPECT_STREQ(info.host0, "nodeA");
+    EXPECT_STREQ(info.corosync_key, "s3cr3t");
+    EXPECT_STREQ(info.mac1_[3], "00:11:22:33:44:01");
+    EXPECT_STREQ(info.sn0, "");
+    EXPECT_STREQ(info.drbd_bond_mode_origin, "4");  // cut to its width of 2
 
-        std::snprintf(info.ha_ip[11], sizeof info.ha_ip[11], "10.9.9.9");
-        std::snprintf(info.is_hybrid, sizeof info.is_hybrid, "true");
-        std::memset(info.sn1, 'Z', sizeof info.sn1);  // no terminator of its own
-        std::snprintf(info.corosync_key, sizeof info.corosync_key, "changed");
-        ASSERT_EQ(HAConfSave(&info), 0);
-        const std::string saved = ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf");
-        EXPECT_NE(saved.find("# written by the package\n"), std::string::npos);
-        EXPECT_NE(saved.find("unrelated=\"kept\"\n"), std::string::npos);
-        EXPECT_NE(saved.find("ha_ip11=\"10.9.9.9\"\n"), std::string::npos);
-        EXPECT_NE(saved.find("ha_ip0=\"\"\n"), std::string::npos);
-        EXPECT_NE(saved.find("sn1=\"" + std::string(16, 'Z') + "\"\n"), std::string::npos);
-        EXPECT_NE(saved.find("corosync_key=\"s3cr3t\"\n"), std::string::npos);
-        EXPECT_EQ(saved.find("changed"), std::string::npos);
+    std::snprintf(info.ha_ip[11], sizeof info.ha_ip[11], "10.9.9.9");
+    std::snprintf(info.is_hybrid, sizeof info.is_hybrid, "true");
+    std::memset(info.sn1, 'Z', sizeof info.sn1);  // no terminator of its own
+    std::snprintf(info.corosync_key, sizeof info.corosync_key, "changed");
+    ASSERT_EQ(HAConfSave(&info), 0);
+    const std::string saved = ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf");
+    EXPECT_NE(saved.find("# written by the package\n"), std::string::npos);
+    EXPECT_NE(saved.find("unrelated=\"kept\"\n"), std::string::npos);
+    EXPECT_NE(saved.find("ha_ip11=\"10.9.9.9\"\n"), std::string::npos);
+    EXPECT_NE(saved.find("ha_ip0=\"\"\n"), std::string::npos);
+    EXPECT_NE(saved.find("sn1=\"" + std::string(16, 'Z') + "\"\n"), std::string::npos);
+    EXPECT_NE(saved.find("corosync_key=\"s3cr3t\"\n"), std::string::npos);
+    EXPECT_EQ(saved.find("changed"), std::string::npos);
 
-        HAConfInfo again;
-        std::memset(&again, 0, sizeof again);
-        ASSERT_EQ(HAConfLoad(&again), 0);
-        EXPECT_STREQ(again.ha_ip[11], "10.9.9.9");
-        EXPECT_STREQ(again.is_hybrid, "true");
-        EXPECT_EQ(HAConfLoad(nullptr), -1);
-        EXPECT_EQ(HAConfSave(nullptr), -1);
+    HAConfInfo again;
+    std::memset(&again, 0, sizeof again);
+    ASSERT_EQ(HAConfLoad(&again), 0);
+    EXPECT_STREQ(again.ha_ip[11], "10.9.9.9");
+    EXPECT_STREQ(again.is_hybrid, "true");
+    EXPECT_EQ(HAConfLoad(nullptr), -1);
+    EXPECT_EQ(HAConfSave(nullptr), -1);
 
-        // Without the package's copy every value is blanked, every key kept.
+    // Without the package's copy every value is blanked, every key kept.
         WriteFile("/tmp/.ha.conf", "host0=cached\n");
-        ASSERT_EQ(HAConfRestore(), 0);
+    ASSERT_EQ(HAConfRestore(), 0);
         const std::string blank = ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf");
-        EXPECT_NE(blank.find("host0=\"\"\n"), std::string::npos);
-        EXPECT_NE(blank.find("unrelated=\"\"\n"), std::string::npos);
-        EXPECT_EQ(blank.find("nodeA"), std::string::npos);
+    EXPECT_NE(blank.find("host0=\"\"\n"), std::string::npos);
+    EXPECT_NE(blank.find("unrelated=\"\"\n"), std::string::npos);
+    EXPECT_EQ(blank.find("nodeA"), std::string::npos);
 
         WriteFile("/var/packages/HighAvailability/target/etc/ha.conf", "host0=\"pkg\"\n");
-        ASSERT_EQ(HAConfRestore(), 0);
+    ASSERT_EQ(HAConfRestore(), 0);
         EXPECT_EQ(ReadAll("/usr/bren/etc/packages/HighAvailability/ha.conf"), "host0=\"pkg\"\n");
         EXPECT_EQ(ReadAll("/tmp/.ha.conf"), "host0=cached\n");
 
         ::unlink("/usr/bren/etc/packages/HighAvailability/ha.conf");
         ::unlink("/var/packages/HighAvailability/target/etc/ha.conf");
-        EXPECT_EQ(HAConfLoad(&info), -1);
-        EXPECT_EQ(HAConfRestore(), -1);
-        return;
-    }
-    Root root;
-    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
-              std::string(kPair) + "drbd_bond_mode_origin=\"4x\"\nunrelated=\"kept\"\n");
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("There is no key:sn0")) << run.Describe();
-    EXPECT_TRUE(run.HasLogContaining("There is no key:ha_if0"));
-    EXPECT_TRUE(run.HasLogContaining("Failed to get pair."));
-    EXPECT_TRUE(run.HasLogContaining("Failed to get key:host0"));
-    for (const auto &rec : run.logs) {
-        if (rec.message.find("There is no key:sn0") != std::string::npos) {
-            EXPECT_EQ(rec.severity, LOG_DEBUG);
-        }
-        if (rec.message.find("There is no key:ha_if0") != std::string::npos) {
-            EXPECT_EQ(rec.severity, LOG_ERR);
-        }
-        EXPECT_EQ(rec.message.find("s3cr3t"), std::string::npos) << rec.message;
-    }
+    EXPECT_EQ(HAConfLoad(&info), -1);
+    EXPECT_EQ(HAConfRestore(), -1);
 }
 
 namespace {
@@ -402,70 +399,64 @@ SANDBOX_TEST(HaConf, InterfaceSettings, Interfaces) {
 }
 
 // This machine is host0: the other server's half is forgotten, its own kept.
-TEST(HaConf, CleanRemote) {
-    if (InSandbox()) {
-        ASSERT_EQ(HAConfCleanRemote(), 0);
-        EXPECT_EQ(Value(HA_CONF_IS_HYBRID), "false");
-        EXPECT_EQ(Value(HA_CONF_HOST1), "");
-        EXPECT_EQ(Value(HA_CONF_IP1), "");
-        EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");
-        EXPECT_EQ(Value(HA_CONF_IP0), "10.0.0.1");
-        for (int i = 0; i < HA_CONF_IF_COUNT; ++i) EXPECT_EQ(Value(HA_CONF_MAC1, i), "") << i;
-        EXPECT_EQ(Value(HA_CONF_MAC0, 3), "00:11:22:33:44:00");
-        return;
-    }
-    Root root;
-    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", kPair);
-    root.File("/tmp/.ha.hostname.original", "nodeA\n");
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
+SANDBOX_TEST(HaConf, CleanRemote,
+             [](Root &root) {
+                 root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", kPair);
+                 root.File("/tmp/.ha.hostname.original", "nodeA\n");
+             }) {
+    ASSERT_EQ(HAConfCleanRemote(), 0);
+    EXPECT_EQ(Value(HA_CONF_IS_HYBRID), "false");
+    EXPECT_EQ(Value(HA_CONF_HOST1), "");
+    EXPECT_EQ(Value(HA_CONF_IP1), "");
+    EXPECT_EQ(Value(HA_CONF_HOST0), "nodeA");
+    EXPECT_EQ(Value(HA_CONF_IP0), "10.0.0.1");
+    for (int i = 0; i < HA_CONF_IF_COUNT; ++i) EXPECT_EQ(Value(HA_CONF_MAC1, i), "") << i;
+    EXPECT_EQ(Value(HA_CONF_MAC0, 3), "00:11:22:33:44:00");
 }
 
-TEST(HaConf, HostNamesAndMac) {
-    if (InSandbox()) {
-        char buf[HA_CONF_VALUE_MAX];
-        // HA off: the machine's short name, whichever side is asked.
-        ASSERT_EQ(HAConfGetHostname(buf, 64, 1), 0);
-        EXPECT_STREQ(buf, "nas1");
-        ASSERT_EQ(HAConfGetHostname(buf, 64, 0), 0);
-        EXPECT_STREQ(buf, "nas1");
-        EXPECT_EQ(HAConfGetHostname(buf, 63, 1), -1);
-        EXPECT_EQ(HAConfGetIfMain(buf, sizeof buf), -1);
-        EXPECT_EQ(HAConfGetOriginalMac(5, buf, sizeof buf), -1);
+SANDBOX_TEST(HaConf, HostNamesAndMac,
+             [](Root &root, RunOptions &options) {
+                 Pair(root);
+                 root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
+                           std::string(kPair) + "ha_if_main=\"ovs_eth0\"\ndrbd_if=\"eth3\"\n"
+                                                "ha_mac_2=\"00:11:32:aa:bb:cc\"\n");
+                 root.Directory("/run/brensdk/lock");
+                 options.hostname = "nas1.lan";
+             },
+             [](const RunResult &run, Root &) {
+                 EXPECT_TRUE(run.HasLogContaining("[HA-INFO] conf:")) << run.Describe();
+                 EXPECT_TRUE(run.HasLogContaining("HA is not running"));
+                 EXPECT_EQ(run.LogsMatching("Failed to get original mac: ovs_eth5\\. .+").size(), 2u) << run.Describe();
+             }) {
+    char buf[HA_CONF_VALUE_MAX];
+    // HA off: the machine's short name, whichever side is asked.
+    ASSERT_EQ(HAConfGetHostname(buf, 64, 1), 0);
+    EXPECT_STREQ(buf, "nas1");
+    ASSERT_EQ(HAConfGetHostname(buf, 64, 0), 0);
+    EXPECT_STREQ(buf, "nas1");
+    EXPECT_EQ(HAConfGetHostname(buf, 63, 1), -1);
+    EXPECT_EQ(HAConfGetIfMain(buf, sizeof buf), -1);
+    EXPECT_EQ(HAConfGetOriginalMac(5, buf, sizeof buf), -1);
 
-        WriteFile("/tmp/.ha.running", "");
-        ASSERT_EQ(HAConfGetHostname(buf, 64, 1), 0);
-        EXPECT_STREQ(buf, "nodeB");
-        ASSERT_EQ(HAConfGetHostname(buf, 64, 0), 0);
-        EXPECT_STREQ(buf, "nodeA");
-        ASSERT_EQ(HAConfGetIfMain(buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "ovs_eth0");
-        ASSERT_EQ(HAConfGetHeartbeatIf(buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "eth3");
+    WriteFile("/tmp/.ha.running", "");
+    ASSERT_EQ(HAConfGetHostname(buf, 64, 1), 0);
+    EXPECT_STREQ(buf, "nodeB");
+    ASSERT_EQ(HAConfGetHostname(buf, 64, 0), 0);
+    EXPECT_STREQ(buf, "nodeA");
+    ASSERT_EQ(HAConfGetIfMain(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "ovs_eth0");
+    ASSERT_EQ(HAConfGetHeartbeatIf(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "eth3");
 
-        ASSERT_EQ(HAConfSetHAHostname("pairname"), 0);
-        ASSERT_EQ(HAConfGetHAHostname(buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "pairname");
-        EXPECT_EQ(HAConfGetHAHostname(buf, 0), -1);
-        EXPECT_EQ(HAConfSetHAHostname(nullptr), -1);
+    ASSERT_EQ(HAConfSetHAHostname("pairname"), 0);
+    ASSERT_EQ(HAConfGetHAHostname(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "pairname");
+    EXPECT_EQ(HAConfGetHAHostname(buf, 0), -1);
+    EXPECT_EQ(HAConfSetHAHostname(nullptr), -1);
 
-        ASSERT_EQ(HAConfGetOriginalMac(2, buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "00:11:32:aa:bb:cc");
-        // No value in ha.conf: the live address, and there is no such port.
-        EXPECT_EQ(HAConfGetOriginalMac(5, buf, sizeof buf), -1);
-        EXPECT_STREQ(buf, "");
-        return;
-    }
-    Root root;
-    Pair(root);
-    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf",
-              std::string(kPair) + "ha_if_main=\"ovs_eth0\"\ndrbd_if=\"eth3\"\nha_mac_2=\"00:11:32:aa:bb:cc\"\n");
-    root.Directory("/run/brensdk/lock");
-    RunOptions options;
-    options.hostname = "nas1.lan";
-    const auto run = root.RunSelf(options);
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("[HA-INFO] conf:")) << run.Describe();
-    EXPECT_TRUE(run.HasLogContaining("HA is not running"));
-    EXPECT_EQ(run.LogsMatching("Failed to get original mac: ovs_eth5\\. .+").size(), 2u) << run.Describe();
+    ASSERT_EQ(HAConfGetOriginalMac(2, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "00:11:32:aa:bb:cc");
+    // No value in ha.conf: the live address, and there is no such port.
+    EXPECT_EQ(HAConfGetOriginalMac(5, buf, sizeof buf), -1);
+    EXPECT_STREQ(buf, "");
 }

@@ -16,9 +16,8 @@
 #include "ha/node.h"
 #include "sandbox.h"
 
-using bren::sandbox::ExpectInnerPassed;
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
+using bren::sandbox::RunResult;
 using bren::test::WriteFile;
 
 namespace {
@@ -100,79 +99,77 @@ SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
     EXPECT_STREQ(HANodeStatusName(-1), "unknown");
 }
 
-TEST(HaNode, TypesHostsAndLogPaths) {
-    if (InSandbox()) {
-        HaDown();
-        EXPECT_EQ(HAGetNodeStatus(3), 1);
-        EXPECT_EQ(HAGetNodeStatus(1), 1);
-        EXPECT_EQ(HAGetNodeStatus(4), 2);
-        EXPECT_EQ(HAGetNodeStatus(2), 2);
-        EXPECT_EQ(HAGetNodeStatus(0), 0);
-        char path[64];
-        EXPECT_EQ(HAGetNodeLogPath(3, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
+SANDBOX_TEST(HaNode, TypesHostsAndLogPaths,
+             [](Root &root) {
+                 root.File("/tmp/ha/ha_node_status", "nodeA: OFFLINE\nnodeB: ONLINE\n");
+                 root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "");
+             },
+             [](const RunResult &run, Root &) {
+                 EXPECT_TRUE(run.HasLogContaining("[HA-WARN] node:")) << run.Describe();
+                 EXPECT_TRUE(run.HasLogContaining("HA is not running"));
+                 EXPECT_TRUE(run.HasLogContaining("Unknown node type"));
+                 EXPECT_TRUE(run.HasLogContaining("Failed to get log prefix"));
+                 EXPECT_TRUE(run.HasLogContaining("Failed to check node 1"));
+                 EXPECT_TRUE(run.HasLogContaining("node:2. crmst:0x8"));
+             }) {
+    HaDown();
+    EXPECT_EQ(HAGetNodeStatus(3), 1);
+    EXPECT_EQ(HAGetNodeStatus(1), 1);
+    EXPECT_EQ(HAGetNodeStatus(4), 2);
+    EXPECT_EQ(HAGetNodeStatus(2), 2);
+    EXPECT_EQ(HAGetNodeStatus(0), 0);
+    char path[64];
+    EXPECT_EQ(HAGetNodeLogPath(3, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
 
-        HaUp();
-        Hosts("nodeA", "nodeB");
-        Self("nodeB");
-        // This machine is the second host.
-        EXPECT_EQ(HAGetNodeStatus(1), 3);
-        EXPECT_EQ(HAGetNodeStatus(2), 6);
-        EXPECT_EQ(HAGetNodeStatus(5), 0);
-        char host[64];
-        ASSERT_EQ(HAGetNodeHost(1, host, sizeof host), 1);
-        EXPECT_STREQ(host, "nodeB");
-        ASSERT_EQ(HAGetNodeHost(2, host, sizeof host), 1);
-        EXPECT_STREQ(host, "nodeA");
-        EXPECT_EQ(HAGetNodeHost(5, host, sizeof host), 0);
+    HaUp();
+    Hosts("nodeA", "nodeB");
+    Self("nodeB");
+    // This machine is the second host.
+    EXPECT_EQ(HAGetNodeStatus(1), 3);
+    EXPECT_EQ(HAGetNodeStatus(2), 6);
+    EXPECT_EQ(HAGetNodeStatus(5), 0);
+    char host[64];
+    ASSERT_EQ(HAGetNodeHost(1, host, sizeof host), 1);
+    EXPECT_STREQ(host, "nodeB");
+    ASSERT_EQ(HAGetNodeHost(2, host, sizeof host), 1);
+    EXPECT_STREQ(host, "nodeA");
+    EXPECT_EQ(HAGetNodeHost(5, host, sizeof host), 0);
 
-        const struct {
-            int type, kind;
-            const char *path;  // nullptr: -1
-        } rows[] = {
-            {3, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_left.log"},
-            {4, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_right.log"},
-            {1, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_right.log"},
-            {2, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_left.log"},
-            {3, 2, nullptr},
-            {0, HA_NODE_LOG_BRENHA, nullptr},
-            {7, HA_NODE_LOG_BRENHA, nullptr},
-        };
-        for (const auto &row : rows) {
-            SCOPED_TRACE(std::to_string(row.type) + "/" + std::to_string(row.kind));
-            std::memset(path, 0, sizeof path);
-            EXPECT_EQ(HAGetNodeLogPath(row.type, row.kind, path, sizeof path), row.path ? 0 : -1);
-            if (row.path) {
-                EXPECT_STREQ(path, row.path);
-            }
+    const struct {
+        int type, kind;
+        const char *path;  // nullptr: -1
+    } rows[] = {
+        {3, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_left.log"},
+        {4, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_right.log"},
+        {1, HA_NODE_LOG_BRENHA, "/var/lib/ha/sync/brenha_right.log"},
+        {2, HA_NODE_LOG_BRENLOGSET, "/var/lib/ha/sync/brenlogset_left.log"},
+        {3, 2, nullptr},
+        {0, HA_NODE_LOG_BRENHA, nullptr},
+        {7, HA_NODE_LOG_BRENHA, nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::to_string(row.type) + "/" + std::to_string(row.kind));
+        std::memset(path, 0, sizeof path);
+        EXPECT_EQ(HAGetNodeLogPath(row.type, row.kind, path, sizeof path), row.path ? 0 : -1);
+        if (row.path) {
+            EXPECT_STREQ(path, row.path);
         }
-        char small[20];
-        EXPECT_EQ(HAGetNodeLogPath(3, HA_NODE_LOG_BRENHA, small, sizeof small), -1);
-
-        // A machine named like neither host has no local or remote node.
-        Self("stranger");
-        EXPECT_EQ(HAGetNodeStatus(1), 0);
-        EXPECT_EQ(HAGetNodeLogPath(1, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
-        EXPECT_EQ(HAGetNodeStatus(3), 6);
-
-        // No second host configured.
-        Self("nodeA");
-        Hosts("nodeA", "");
-        EXPECT_EQ(HAGetNodeStatus(2), 2);
-        EXPECT_EQ(HAGetNodeStatus(4), 2);
-        EXPECT_EQ(HAGetNodeHost(2, host, sizeof host), 0);
-        return;
     }
-    Root root;
-    root.File("/tmp/ha/ha_node_status", "nodeA: OFFLINE\nnodeB: ONLINE\n");
-    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "");
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("[HA-WARN] node:")) << run.Describe();
-    EXPECT_TRUE(run.HasLogContaining("HA is not running"));
-    EXPECT_TRUE(run.HasLogContaining("Unknown node type"));
-    EXPECT_TRUE(run.HasLogContaining("Failed to get log prefix"));
-    EXPECT_TRUE(run.HasLogContaining("Failed to check node 1"));
-    EXPECT_TRUE(run.HasLogContaining("node:2. crmst:0x8"));
+    char small[20];
+    EXPECT_EQ(HAGetNodeLogPath(3, HA_NODE_LOG_BRENHA, small, sizeof small), -1);
+
+    // A machine named like neither host has no local or remote node.
+    Self("stranger");
+    EXPECT_EQ(HAGetNodeStatus(1), 0);
+    EXPECT_EQ(HAGetNodeLogPath(1, HA_NODE_LOG_BRENHA, path, sizeof path), -1);
+    EXPECT_EQ(HAGetNodeStatus(3), 6);
+
+    // No second host configured.
+    Self("nodeA");
+    Hosts("nodeA", "");
+    EXPECT_EQ(HAGetNodeStatus(2), 2);
+    EXPECT_EQ(HAGetNodeStatus(4), 2);
+    EXPECT_EQ(HAGetNodeHost(2, host, sizeof host), 0);
 }
 
 namespace {

@@ -21,9 +21,9 @@
 #include "ha/serial.h"
 #include "sandbox.h"
 
-using bren::sandbox::ExpectInnerPassed;
 using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
+using bren::sandbox::RunResult;
 using bren::test::ReadAll;
 using bren::test::WriteFile;
 
@@ -123,36 +123,32 @@ TEST(HaPriorityChild, DISABLED_Report) {
 
 // Only the storage pages' programs are raised, and only while HA runs; the
 // raised set lasts exactly as long as the operation.
-TEST(HaPriority, RaisedForStoragePagesOnly) {
-    if (InSandbox()) {
-        const char *names[] = {"brenscgi_BREN.Storage.CGI.volume", "brenscgi_BREN.Core.Storage.pool",
-                               "brenscgi_BREN.Core.Storag", "/usr/bren/bin/updater"};
-        for (const char *name : names) ASSERT_EQ(RunAs(name), 0) << name;
-        ::unlink("/tmp/.ha.running");
-        ASSERT_EQ(RunAs(names[0]), 0);
-        std::istringstream report(ReadAll("/tmp/report"));
-        // A saved I/O priority without a class comes back as best-effort.
-        const char *want[] = {"1 | 0 | -15 realtime: prio 0 | 0 16384", "1 | 0 | -15 realtime: prio 0 | 0 16384",
-                              "0 | 0 | 0 none: prio 0 | 0 0", "0 | 0 | 0 none: prio 0 | 0 0", "0 | -1 |  | 0 0"};
-        std::string line;
-        for (const char *w : want) {
-            ASSERT_TRUE(std::getline(report, line));
-            EXPECT_EQ(line, w);
-        }
-        return;
+SANDBOX_TEST(HaPriority, RaisedForStoragePagesOnly,
+             [](Root &root) {
+                 root.Directory("/tmp/ha");
+                 root.File("/tmp/.ha.running", "");
+                 root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"a\"\n");
+                 root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_resource",
+                                    "echo \"$(nice) $(ionice -p $$)\" >> /tmp/seen\n"
+                                    "for a in \"$@\"; do last=\"$a\"; done\necho \"$last\" > /tmp/ip.managed\n");
+                 root.StandInScript("/var/packages/HighAvailability/target/usr/bin/cibadmin",
+                                    "[ \"$(cat /tmp/ip.managed 2>/dev/null)\" = false ] && exit 0\nexit 1\n");
+                 root.StandIn("/var/packages/HighAvailability/target/lib/ocf/resource.d/brenmoor/IPaddr2");
+             }) {
+    const char *names[] = {"brenscgi_BREN.Storage.CGI.volume", "brenscgi_BREN.Core.Storage.pool",
+                           "brenscgi_BREN.Core.Storag", "/usr/bren/bin/updater"};
+    for (const char *name : names) ASSERT_EQ(RunAs(name), 0) << name;
+    ::unlink("/tmp/.ha.running");
+    ASSERT_EQ(RunAs(names[0]), 0);
+    std::istringstream report(ReadAll("/tmp/report"));
+    // A saved I/O priority without a class comes back as best-effort.
+    const char *want[] = {"1 | 0 | -15 realtime: prio 0 | 0 16384", "1 | 0 | -15 realtime: prio 0 | 0 16384",
+                          "0 | 0 | 0 none: prio 0 | 0 0", "0 | 0 | 0 none: prio 0 | 0 0", "0 | -1 |  | 0 0"};
+    std::string line;
+    for (const char *w : want) {
+        ASSERT_TRUE(std::getline(report, line));
+        EXPECT_EQ(line, w);
     }
-    Root root;
-    root.Directory("/tmp/ha");
-    root.File("/tmp/.ha.running", "");
-    root.File("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"a\"\n");
-    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/crm_resource",
-                       "echo \"$(nice) $(ionice -p $$)\" >> /tmp/seen\n"
-                       "for a in \"$@\"; do last=\"$a\"; done\necho \"$last\" > /tmp/ip.managed\n");
-    root.StandInScript("/var/packages/HighAvailability/target/usr/bin/cibadmin",
-                       "[ \"$(cat /tmp/ip.managed 2>/dev/null)\" = false ] && exit 0\nexit 1\n");
-    root.StandIn("/var/packages/HighAvailability/target/lib/ocf/resource.d/brenmoor/IPaddr2");
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
 }
 
 namespace {
@@ -166,56 +162,51 @@ void SerialFixture(Root &root) {
 
 }  // namespace
 
-TEST(HaSerial, PairSerialThenMachineSerial) {
-    if (InSandbox()) {
-        char buf[36];
-        ASSERT_EQ(HAGetSN(0, buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "PAIRSN01");
-        ASSERT_EQ(HAGetSN(1, buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "PAIRCUSTOM");
-        ASSERT_EQ(BRENGetSerialNumber(buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "PAIRSN01");
-        ASSERT_EQ(BRENGetCustomSerialNumber(buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "PAIRCUSTOM");
+SANDBOX_TEST(HaSerial, PairSerialThenMachineSerial, SerialFixture,
+             [](const RunResult &run, Root &) {
+                 EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha_get_sn:")) << run.Describe();
+                 EXPECT_TRUE(run.HasLogContaining("Failed to get HA serial number from conf."));
+                 EXPECT_TRUE(run.HasLogContaining("Failed to get serial number"));
+                 for (const auto &rec : run.logs) {
+                     EXPECT_EQ(rec.message.find("SN"), std::string::npos) << rec.message;
+                 }
+             }) {
+    char buf[36];
+    ASSERT_EQ(HAGetSN(0, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "PAIRSN01");
+    ASSERT_EQ(HAGetSN(1, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "PAIRCUSTOM");
+    ASSERT_EQ(BRENGetSerialNumber(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "PAIRSN01");
+    ASSERT_EQ(BRENGetCustomSerialNumber(buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "PAIRCUSTOM");
 
-        // A cut serial would be another serial.
-        char small[8];
-        std::memset(small, 'x', sizeof small);
-        BLIBCErrSet(0, nullptr, 0);
-        ASSERT_EQ(HAGetSN(0, small, sizeof small), 0);
-        EXPECT_EQ(std::string(small, sizeof small), std::string(sizeof small, '\0'));
-        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
+    // A cut serial would be another serial.
+    char small[8];
+    std::memset(small, 'x', sizeof small);
+    BLIBCErrSet(0, nullptr, 0);
+    ASSERT_EQ(HAGetSN(0, small, sizeof small), 0);
+    EXPECT_EQ(std::string(small, sizeof small), std::string(sizeof small, '\0'));
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 
-        // No serial in ha.conf: the machine's own, without its line end.
-        WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"a\"\n");
-        ::unlink("/tmp/.ha.conf");
-        ASSERT_EQ(HAGetSN(0, buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "KERNSN");
-        ASSERT_EQ(HAGetSN(1, buf, sizeof buf), 0);
-        EXPECT_STREQ(buf, "KERNCUSTOM");
-        WriteFile("/proc/sys/kernel/bren_serial", "123456789012");
-        char ten[10];
-        BLIBCErrSet(0, nullptr, 0);
-        ASSERT_EQ(HAGetSN(0, ten, sizeof ten), 0);
-        EXPECT_STREQ(ten, "");
-        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
+    // No serial in ha.conf: the machine's own, without its line end.
+    WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"a\"\n");
+    ::unlink("/tmp/.ha.conf");
+    ASSERT_EQ(HAGetSN(0, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "KERNSN");
+    ASSERT_EQ(HAGetSN(1, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "KERNCUSTOM");
+    WriteFile("/proc/sys/kernel/bren_serial", "123456789012");
+    char ten[10];
+    BLIBCErrSet(0, nullptr, 0);
+    ASSERT_EQ(HAGetSN(0, ten, sizeof ten), 0);
+    EXPECT_STREQ(ten, "");
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 
-        ::unlink("/proc/sys/kernel/bren_custom_serial");
-        EXPECT_EQ(HAGetSN(1, buf, sizeof buf), -1);
-        EXPECT_EQ(HAGetSN(0, nullptr, 8), -1);
-        EXPECT_EQ(HAGetSN(0, buf, 0), -1);
-        return;
-    }
-    Root root;
-    SerialFixture(root);
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha_get_sn:")) << run.Describe();
-    EXPECT_TRUE(run.HasLogContaining("Failed to get HA serial number from conf."));
-    EXPECT_TRUE(run.HasLogContaining("Failed to get serial number"));
-    for (const auto &rec : run.logs) {
-        EXPECT_EQ(rec.message.find("SN"), std::string::npos) << rec.message;
-    }
+    ::unlink("/proc/sys/kernel/bren_custom_serial");
+    EXPECT_EQ(HAGetSN(1, buf, sizeof buf), -1);
+    EXPECT_EQ(HAGetSN(0, nullptr, 8), -1);
+    EXPECT_EQ(HAGetSN(0, buf, 0), -1);
 }
 
 SANDBOX_TEST(HaSerial, WithoutHaTheKernelSerial, [](Root &root) {

@@ -18,13 +18,14 @@
 #include "ha/util.h"
 #include "sandbox.h"
 
-using bren::sandbox::ExpectInnerPassed;
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunOptions;
+using bren::sandbox::RunResult;
 using bren::test::WriteFile;
 
 namespace {
+
+const auto kNoSetup = [](Root &) {};
 
 }  // namespace
 
@@ -101,104 +102,94 @@ TEST(HaUtil, LockTypeIndex) {
 
 // Lock files live in /tmp/ha; another process that holds the lock makes
 // every try fail, one second apart, and the handle comes back empty.
-TEST(HaUtil, ResourceLocks) {
-    if (InSandbox()) {
-        FILE *handle = nullptr;
-        EXPECT_EQ(HAResourceLock(&handle, 16, 0), -1);
-        EXPECT_EQ(handle, nullptr);
-        EXPECT_FALSE(std::filesystem::exists("/tmp/ha"));
-        EXPECT_EQ(HAResourceLock(nullptr, 5, 0), -1);
-        EXPECT_EQ(HAResourceUnlock(&handle), -1);
+SANDBOX_TEST(HaUtil, ResourceLocks, kNoSetup,
+             [](const RunResult &run, Root &) {
+                 EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha_resource_lock:")) << run.Describe();
+                 EXPECT_TRUE(run.HasLogContaining("Error file lock type : 16"));
+                 EXPECT_TRUE(run.HasLogContaining("Error parameter"));
+                 int oneSecond = 0;
+                 for (const auto &s : run.sleeps) {
+                     if (s.function == "sleep" && s.duration == std::chrono::seconds(1)) ++oneSecond;
+                 }
+                 EXPECT_EQ(oneSecond, 10) << run.Describe();
+             }) {
+    FILE *handle = nullptr;
+    EXPECT_EQ(HAResourceLock(&handle, 16, 0), -1);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/ha"));
+    EXPECT_EQ(HAResourceLock(nullptr, 5, 0), -1);
+    EXPECT_EQ(HAResourceUnlock(&handle), -1);
 
-        int ready[2], release[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(release), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(release[1]);
-            FILE *held = nullptr;
-            const char ok = HAResourceLock(&held, HA_LOCK_UPGRADE, 0) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &ok, 1);
-            char c;
-            (void)!::read(release[0], &c, 1);
-            _exit(0);
-        }
-        ::close(release[0]);
-        char ok = 0;
-        ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-        ASSERT_EQ(ok, 'y');
-        struct stat st;
-        ASSERT_EQ(::lstat("/tmp/ha/.ha.upgrade.lock", &st), 0);
-        EXPECT_TRUE(S_ISREG(st.st_mode));
-        ASSERT_EQ(::lstat("/tmp/ha", &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0755u);
-
-        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 10), -1);
-        EXPECT_EQ(handle, nullptr);
-        // Another type is another file.
-        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_SPACE, 0), 0);
-        EXPECT_EQ(HAResourceUnlock(&handle), 0);
-        EXPECT_EQ(handle, nullptr);
-
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
         ::close(release[1]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), 0);
-        EXPECT_NE(handle, nullptr);
-        EXPECT_EQ(HAResourceUnlock(&handle), 0);
-        return;
+        FILE *held = nullptr;
+        const char ok = HAResourceLock(&held, HA_LOCK_UPGRADE, 0) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char c;
+        (void)!::read(release[0], &c, 1);
+        _exit(0);
     }
-    Root root;
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha_resource_lock:")) << run.Describe();
-    EXPECT_TRUE(run.HasLogContaining("Error file lock type : 16"));
-    EXPECT_TRUE(run.HasLogContaining("Error parameter"));
-    int oneSecond = 0;
-    for (const auto &s : run.sleeps) {
-        if (s.function == "sleep" && s.duration == std::chrono::seconds(1)) ++oneSecond;
-    }
-    EXPECT_EQ(oneSecond, 10) << run.Describe();
+    ::close(release[0]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    struct stat st;
+    ASSERT_EQ(::lstat("/tmp/ha/.ha.upgrade.lock", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_EQ(::lstat("/tmp/ha", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+    EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 10), -1);
+    EXPECT_EQ(handle, nullptr);
+    // Another type is another file.
+    EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_SPACE, 0), 0);
+    EXPECT_EQ(HAResourceUnlock(&handle), 0);
+    EXPECT_EQ(handle, nullptr);
+
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), 0);
+    EXPECT_NE(handle, nullptr);
+    EXPECT_EQ(HAResourceUnlock(&handle), 0);
 }
 
 // Root opens lock files in world-writable /tmp: a planted link, for the
 // folder or for the file, is never followed.
-TEST(HaUtil, ResourceLockRefusesPlantedLinks) {
-    if (InSandbox()) {
-        FILE *handle = nullptr;
-        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), -1);
-        EXPECT_EQ(handle, nullptr);
-        EXPECT_FALSE(std::filesystem::exists("/etc/planted/.ha.upgrade.lock"));
-        ASSERT_EQ(::unlink("/tmp/ha"), 0);
-        ASSERT_EQ(::mkdir("/tmp/ha", 0755), 0);
-        ASSERT_EQ(::symlink("/etc/victim", "/tmp/ha/.ha.space.lock"), 0);
-        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_SPACE, 0), -1);
-        EXPECT_FALSE(std::filesystem::exists("/etc/victim"));
-        ASSERT_EQ(::mkfifo("/tmp/ha/.ha.disk_info.lock", 0644), 0);
-        EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_DISK_INFO, 0), -1);
-        return;
-    }
-    Root root;
-    root.Directory("/etc/planted");
-    root.Symlink("/tmp/ha", "/etc/planted");
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("failed to fopen /tmp/ha/.ha.upgrade.lock, errno=")) << run.Describe();
-    EXPECT_TRUE(root.List("/etc/planted").empty());
+SANDBOX_TEST(HaUtil, ResourceLockRefusesPlantedLinks,
+             [](Root &root) {
+                 root.Directory("/etc/planted");
+                 root.Symlink("/tmp/ha", "/etc/planted");
+             },
+             [](const RunResult &run, Root &root) {
+                 EXPECT_TRUE(run.HasLogContaining("failed to fopen /tmp/ha/.ha.upgrade.lock, errno="))
+                     << run.Describe();
+                 EXPECT_TRUE(root.List("/etc/planted").empty());
+             }) {
+    FILE *handle = nullptr;
+    EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_UPGRADE, 0), -1);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_FALSE(std::filesystem::exists("/etc/planted/.ha.upgrade.lock"));
+    ASSERT_EQ(::unlink("/tmp/ha"), 0);
+    ASSERT_EQ(::mkdir("/tmp/ha", 0755), 0);
+    ASSERT_EQ(::symlink("/etc/victim", "/tmp/ha/.ha.space.lock"), 0);
+    EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_SPACE, 0), -1);
+    EXPECT_FALSE(std::filesystem::exists("/etc/victim"));
+    ASSERT_EQ(::mkfifo("/tmp/ha/.ha.disk_info.lock", 0644), 0);
+    EXPECT_EQ(HAResourceLock(&handle, HA_LOCK_DISK_INFO, 0), -1);
 }
 
 // The lock folder is root's own: one that others may write to or that
 // someone else owns is never used, and a missing one is made 0755 whatever
 // the umask.
-TEST(HaUtil, ResourceLockFolderRule) {
-    if (!InSandbox()) {
-        Root root;
-        const auto run = root.RunSelf();
-        ASSERT_TRUE(ExpectInnerPassed(run));
-        EXPECT_TRUE(run.HasLogContaining("failed to fopen /tmp/ha/.ha.upgrade.lock, errno=")) << run.Describe();
-        return;
-    }
+SANDBOX_TEST(HaUtil, ResourceLockFolderRule, kNoSetup, [](const RunResult &run, Root &) {
+    EXPECT_TRUE(run.HasLogContaining("failed to fopen /tmp/ha/.ha.upgrade.lock, errno=")) << run.Describe();
+}) {
     const struct {
         const char *what;
         mode_t mode;
@@ -253,49 +244,46 @@ SANDBOX_TEST(HaUtil, ResourceLockAgainOnAHeldHandle, [](Root &) {}) {
     ::close(fd);
 }
 
-TEST(HaUtil, HostNames) {
-    if (InSandbox()) {
-        char buf[HA_HOSTNAME_MAX];
-        EXPECT_EQ(HANetLnxGetHostname(buf), 1);
-        EXPECT_STREQ(buf, "nas1");
-        BLIBCErrSet(0, nullptr, 0);
-        EXPECT_EQ(HANetLnxGetHostname(nullptr), -1);
-        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
+SANDBOX_TEST(HaUtil, HostNames,
+             [](Root &root, RunOptions &options) {
+                 root.Directory("/run/brensdk/lock");
+                 options.hostname = "nas1.example.com";
+             },
+             [](const RunResult &run, Root &) {
+                 EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] util:")) << run.Describe();
+                 EXPECT_TRUE(run.HasLogContaining("Bad parameter."));
+             }) {
+    char buf[HA_HOSTNAME_MAX];
+    EXPECT_EQ(HANetLnxGetHostname(buf), 1);
+    EXPECT_STREQ(buf, "nas1");
+    BLIBCErrSet(0, nullptr, 0);
+    EXPECT_EQ(HANetLnxGetHostname(nullptr), -1);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 
-        const struct {
-            const char *tmpFile;  // nullptr: absent
-            const char *varFile;
-            const char *want;
-        } rows[] = {
-            {"origA\n", "origB\n", "origA"},
-            {nullptr, "origB", "origB"},
-            {"", "origB\n", "nas1"},    // present but empty: the live name
-            {"\n", nullptr, "nas1"},
-            {nullptr, nullptr, "nas1"},
-            {" spaced \n", nullptr, " spaced "},  // kept as written
-        };
-        for (const auto &row : rows) {
-            SCOPED_TRACE(row.want);
-            ::unlink("/tmp/.ha.hostname.original");
-            ::unlink("/var/lib/ha/ha.hostname.original");
-            if (row.tmpFile) WriteFile("/tmp/.ha.hostname.original", row.tmpFile);
-            if (row.varFile) WriteFile("/var/lib/ha/ha.hostname.original", row.varFile);
-            std::memset(buf, 'x', sizeof buf);
-            EXPECT_EQ(HAGetOriginalHostname(buf), 1);
-            EXPECT_STREQ(buf, row.want);
-            EXPECT_EQ(HAGetOriginalHostnameString(), row.want);
-        }
-        EXPECT_EQ(HAGetOriginalHostname(nullptr), -1);
-        return;
+    const struct {
+        const char *tmpFile;  // nullptr: absent
+        const char *varFile;
+        const char *want;
+    } rows[] = {
+        {"origA\n", "origB\n", "origA"},
+        {nullptr, "origB", "origB"},
+        {"", "origB\n", "nas1"},    // present but empty: the live name
+        {"\n", nullptr, "nas1"},
+        {nullptr, nullptr, "nas1"},
+        {" spaced \n", nullptr, " spaced "},  // kept as written
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.want);
+        ::unlink("/tmp/.ha.hostname.original");
+        ::unlink("/var/lib/ha/ha.hostname.original");
+        if (row.tmpFile) WriteFile("/tmp/.ha.hostname.original", row.tmpFile);
+        if (row.varFile) WriteFile("/var/lib/ha/ha.hostname.original", row.varFile);
+        std::memset(buf, 'x', sizeof buf);
+        EXPECT_EQ(HAGetOriginalHostname(buf), 1);
+        EXPECT_STREQ(buf, row.want);
+        EXPECT_EQ(HAGetOriginalHostnameString(), row.want);
     }
-    Root root;
-    root.Directory("/run/brensdk/lock");
-    RunOptions options;
-    options.hostname = "nas1.example.com";
-    const auto run = root.RunSelf(options);
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] util:")) << run.Describe();
-    EXPECT_TRUE(run.HasLogContaining("Bad parameter."));
+    EXPECT_EQ(HAGetOriginalHostname(nullptr), -1);
 }
 
 // Anyone may leave a file under the original host name's name in /tmp.

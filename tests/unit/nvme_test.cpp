@@ -2,6 +2,7 @@
 // stand-in nvme tool, and the name helpers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -46,12 +47,22 @@ std::string SmartLog(uint16_t kelvin, size_t size = 512) {
     return log;
 }
 
+// A table's row reaches the inner half by its name in the environment.
+const char kRowVariable[] = "NVME_TEST_ROW";
+
+template <typename Row, size_t N>
+const Row *RowOfThisRun(const Row (&table)[N]) {
+    const char *szName = std::getenv(kRowVariable);
+    for (const Row &row : table)
+        if (szName && std::strcmp(row.szName, szName) == 0) return &row;
+    return nullptr;
+}
+
 }  // namespace
 
 SANDBOX_TEST(Nvme, IdentityFieldsAreCopiedUntrimmed, [](Root &root) {
     NvmeFixture(root, IdentifyPage(0x144d, 0x144d), SmartLog(0x013E));
-})
-{
+}) {
     char firm[64], serial[64], model[64];
     ASSERT_EQ(BRENNVMeFirmAndSerialRead("nvme0n1", firm, sizeof firm, serial, sizeof serial), 0);
     EXPECT_STREQ(firm, "2B2     ");
@@ -70,62 +81,75 @@ SANDBOX_TEST(Nvme, IdentityFieldsAreCopiedUntrimmed, [](Root &root) {
     EXPECT_STREQ(model, "untouched");
 }
 
-SANDBOX_TEST(Nvme, VendorFromTheVendorFile, [](Root &root) {
-    NvmeFixture(root, IdentifyPage(0x144d, 0x144d), SmartLog(0x013E));
-})
-{
-    char vendor[32];
-    ASSERT_EQ(BRENNVMeDiskVendorGet("nvme0n1", vendor, sizeof vendor), 0);
-    EXPECT_STREQ(vendor, "Samsung");
-}
+const struct VendorRow {
+    const char *szName;
+    uint16_t vendor, subsysVendor;
+    bool vendorFile;  // the PCI vendor file is there
+    int result;
+    const char *szVendor;  // the buffer afterwards
+} kVendors[] = {
+    {"vendor from the vendor file", 0x144d, 0x144d, true, 0, "Samsung"},
+    {"unknown vendor id clears the buffer", 0x1234, 0, true, -1, ""},
+    {"maker's own drive is named without the file", 0x1987, 0xb4e5, false, 0, "Brenmoor"},
+};
 
-SANDBOX_TEST(Nvme, UnknownVendorIdClearsTheBuffer, [](Root &root) {
-    NvmeFixture(root, IdentifyPage(0x1234, 0), SmartLog(0x013E));
-})
-{
+SANDBOX_TEST(Nvme, VendorOfTheDrive,
+             Cases(
+                 kVendors,
+                 [](Root &root, RunOptions &options, const VendorRow &row) {
+                     NvmeFixture(root, IdentifyPage(row.vendor, row.subsysVendor), SmartLog(0x013E));
+                     if (!row.vendorFile) root.Remove("/usr/bren/etc.defaults/pci_vendor_ids.conf");
+                     options.env[kRowVariable] = row.szName;
+                 })) {
+    const VendorRow *row = RowOfThisRun(kVendors);
+    ASSERT_NE(row, nullptr);
     char vendor[32] = "junk";
-    EXPECT_EQ(BRENNVMeDiskVendorGet("nvme0n1", vendor, sizeof vendor), -1);
-    EXPECT_STREQ(vendor, "");
+    ASSERT_EQ(BRENNVMeDiskVendorGet("nvme0n1", vendor, sizeof vendor), row->result);
+    EXPECT_STREQ(vendor, row->szVendor);
 }
 
-SANDBOX_TEST(Nvme, MakersOwnDriveIsNamedWithoutTheFile, [](Root &root) {
-    NvmeFixture(root, IdentifyPage(0x1987, 0xb4e5), SmartLog(0x013E));
-    root.Remove("/usr/bren/etc.defaults/pci_vendor_ids.conf");
-})
-{
-    char vendor[32];
-    ASSERT_EQ(BRENNVMeDiskVendorGet("nvme0n1", vendor, sizeof vendor), 0);
-    EXPECT_STREQ(vendor, "Brenmoor");
-}
+const struct TemperatureRow {
+    const char *szName;
+    size_t cbSmartLog;
+    int temperature;  // of the fixture's drive
+} kTemperatures[] = {
+    {"temperature from the smart log", BREN_NVME_SMART_LOG_SIZE, 45},
+    {"short smart log is a failure", 100, -1},
+};
 
-SANDBOX_TEST(Nvme, TemperatureFromTheSmartLog, [](Root &root) {
-    NvmeFixture(root, IdentifyPage(0x144d, 0), SmartLog(0x013E));
-})
-{
-    EXPECT_EQ(BRENNVMeTemperatureGet("nvme0n1"), 45);
+SANDBOX_TEST(Nvme, TemperatureFromTheSmartLog,
+             Cases(
+                 kTemperatures,
+                 [](Root &root, RunOptions &options, const TemperatureRow &row) {
+                     NvmeFixture(root, IdentifyPage(0x144d, 0), SmartLog(0x013E, row.cbSmartLog));
+                     options.env[kRowVariable] = row.szName;
+                 })) {
+    const TemperatureRow *row = RowOfThisRun(kTemperatures);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(BRENNVMeTemperatureGet("nvme0n1"), row->temperature);
     EXPECT_EQ(BRENNVMeTemperatureGet("nvme1n1"), -1);
     EXPECT_EQ(BRENNVMeTemperatureGet(nullptr), -1);
 }
 
-SANDBOX_TEST(Nvme, ShortSmartLogIsAFailure, [](Root &root) {
-    NvmeFixture(root, IdentifyPage(0x144d, 0), SmartLog(0x013E, 100));
-})
-{
-    EXPECT_EQ(BRENNVMeTemperatureGet("nvme0n1"), -1);
-}
+const struct SupportRow {
+    const char *szName;
+    const char *szConf;  // the platform's breninfo.conf
+    int nvme;            // the answer for an NVMe device
+} kSupport[] = {
+    {"nvme only where the platform supports it", "supportnvme=\"no\"\n", 0},
+    {"nvme names on a supporting platform", "supportnvme=\"yes\"\n", 1},
+};
 
-SANDBOX_TEST(Nvme, NvmeOnlyWhereThePlatformSupportsIt, [](Root &root) {
-    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\n");
-})
-{
-    EXPECT_EQ(BRENNVMeCheckSupportNVMeSSD("/dev/nvme0n1"), 0);
-}
-
-SANDBOX_TEST(Nvme, NvmeNamesOnASupportingPlatform, [](Root &root) {
-    root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\n");
-})
-{
-    EXPECT_EQ(BRENNVMeCheckSupportNVMeSSD("/dev/nvme0n1"), 1);
+SANDBOX_TEST(Nvme, NvmeNamesOnlyWhereThePlatformSupportsIt,
+             Cases(
+                 kSupport,
+                 [](Root &root, RunOptions &options, const SupportRow &row) {
+                     root.File("/etc.defaults/breninfo.conf", row.szConf);
+                     options.env[kRowVariable] = row.szName;
+                 })) {
+    const SupportRow *row = RowOfThisRun(kSupport);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(BRENNVMeCheckSupportNVMeSSD("/dev/nvme0n1"), row->nvme);
     EXPECT_EQ(BRENNVMeCheckSupportNVMeSSD("/dev/sata1"), 0);
     EXPECT_EQ(BRENNVMeCheckSupportNVMeSSD(nullptr), 0);
 }

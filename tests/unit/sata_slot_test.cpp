@@ -54,8 +54,7 @@ void SataModel(Root &root) {
 
 }  // namespace
 
-SANDBOX_TEST(SataSlot, ModelSlotList, SataModel)
-{
+SANDBOX_TEST(SataSlot, ModelSlotList, SataModel) {
     SATA_SPEC spec{};
     ASSERT_EQ(BRENSataModelSpecGet(&spec), 0);
     struct Want {
@@ -108,8 +107,7 @@ SANDBOX_TEST(SataSlot, ModelSlotList, SataModel)
     EXPECT_EQ(pPort, nullptr);
 }
 
-SANDBOX_TEST(SataSlot, SlotOfDevice, SataModel)
-{
+SANDBOX_TEST(SataSlot, SlotOfDevice, SataModel) {
     struct Case {
         const char *device;
         int index;  // -1: no slot
@@ -166,18 +164,7 @@ SANDBOX_TEST(SataSlot, SlotOfDevice, SataModel)
     EXPECT_EQ(BRENSataDevUniqueGet("sata1", szUnique, sizeof szUnique), -1);
 }
 
-TEST(SataSlot, NonSataNameFailsSilently) {
-    if (InSandbox()) {
-        SATA_SLOT slot{};
-        EXPECT_EQ(BRENSataSlotInfoGet("sdb", &slot), -1);
-        EXPECT_EQ(BRENSataSlotInfoGet("sata9", &slot), -1);
-        EXPECT_EQ(BRENSataSlotInfoGet("sata6", &slot), -1);
-        return;
-    }
-    Root root;
-    SataModel(root);
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
+SANDBOX_TEST(SataSlot, NonSataNameFailsSilently, SataModel, [](const RunResult &r, Root &) {
     EXPECT_FALSE(r.HasLogContaining("sdb")) << r.Describe();
     // The socket and unit lookups behind the slot reader log under its name.
     for (const char *text : {"Do not support this device", "Failed to get unique."}) {
@@ -189,6 +176,11 @@ TEST(SataSlot, NonSataNameFailsSilently) {
         }
         EXPECT_TRUE(seen) << text << "\n" << r.Describe();
     }
+}) {
+    SATA_SLOT slot{};
+    EXPECT_EQ(BRENSataSlotInfoGet("sdb", &slot), -1);
+    EXPECT_EQ(BRENSataSlotInfoGet("sata9", &slot), -1);
+    EXPECT_EQ(BRENSataSlotInfoGet("sata6", &slot), -1);
 }
 
 SANDBOX_TEST(SataSlot, BayWithoutNumberFailsTheList, [](Root &root) {
@@ -207,8 +199,7 @@ SANDBOX_TEST(SataSlot, BayWithoutNumberFailsTheList, [](Root &root) {
 	};
 };
 )"));
-})
-{
+}) {
     SATA_SPEC spec{};
     EXPECT_EQ(BRENSataModelSpecGet(&spec), -1);
     EXPECT_EQ(spec.pHead, nullptr);
@@ -240,8 +231,7 @@ void UnitModels(Root &root) {
 
 }  // namespace
 
-SANDBOX_TEST(SataSlot, BaysOfTheUnitModels, UnitModels)
-{
+SANDBOX_TEST(SataSlot, BaysOfTheUnitModels, UnitModels) {
     int n = 0;
     for (const char *model : kUnitModels) {
         const std::string disk = "sata" + std::to_string(++n);

@@ -17,7 +17,6 @@
 #include "core/service.h"
 #include "sandbox.h"
 
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
 
@@ -91,45 +90,43 @@ const FormCase kForms[] = {
     {"order", R"({"init_job_map":{"upstart":[]}})", "required key [auto_start] not exist"},
 };
 
-TEST(ServiceCfgValidate, FormsAndTheirMessages) {
-    if (InSandbox()) {
-        for (const FormCase &c : kForms) {
-            const std::string path = Level0(c.szName);
-            BLIBCErrSet(0, "", 0);
-            int result = BRENServiceCfgValidate(path.c_str());
-            EXPECT_EQ(result, c.szMessage ? -1 : 0) << c.szName;
-            if (c.szMessage) {
-                EXPECT_EQ(BLIBCErrGet(), 0x4000) << c.szName;
-            }
-        }
-        EXPECT_EQ(BRENServiceCfgValidate((kDefaultDir + "garbage.cfg").c_str()), -1);
-        EXPECT_EQ(BLIBCErrGet(), 0x4000);
-        EXPECT_EQ(BRENServiceCfgValidate((kDefaultDir + "missing.cfg").c_str()), -1);
-        EXPECT_EQ(BLIBCErrGet(), 0x0700);
-        EXPECT_EQ(BRENServiceCfgValidate(nullptr), -1);
-        EXPECT_EQ(BLIBCErrGet(), 0x0D00);
-        return;
-    }
-    Root root;
-    for (const FormCase &c : kForms) root.File(Level0(c.szName), c.szJson);
-    root.File(Level0("garbage"), "{not json");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-
-    // Each rejection is the row's message followed by the file's own line.
+SANDBOX_TEST(ServiceCfgValidate, FormsAndTheirMessages,
+             [](Root &root) {
+                 for (const FormCase &c : kForms) root.File(Level0(c.szName), c.szJson);
+                 root.File(Level0("garbage"), "{not json");
+             },
+             [](const RunResult &r, Root &) {
+                 // Each rejection is the row's message followed by the file's own line.
+                 for (const FormCase &c : kForms) {
+                     const std::string failed = "[" + Level0(c.szName) + "] CheckFromat failed";
+                     auto it = std::find_if(r.logs.begin(), r.logs.end(),
+                                            [&](const auto &rec) { return rec.text == failed; });
+                     if (!c.szMessage) {
+                         EXPECT_EQ(it, r.logs.end()) << c.szName;
+                         continue;
+                     }
+                     ASSERT_NE(it, r.logs.end()) << c.szName << "\n" << r.Describe();
+                     ASSERT_NE(it, r.logs.begin());
+                     EXPECT_EQ(std::prev(it)->text, c.szMessage) << c.szName;
+                 }
+                 EXPECT_TRUE(r.HasLog("[" + Level0("garbage") + "] is not a json format file."));
+                 EXPECT_TRUE(r.HasLog("Bad Parameters."));
+             }) {
     for (const FormCase &c : kForms) {
-        const std::string failed = "[" + Level0(c.szName) + "] CheckFromat failed";
-        auto it = std::find_if(r.logs.begin(), r.logs.end(), [&](const auto &rec) { return rec.text == failed; });
-        if (!c.szMessage) {
-            EXPECT_EQ(it, r.logs.end()) << c.szName;
-            continue;
+        const std::string path = Level0(c.szName);
+        BLIBCErrSet(0, "", 0);
+        int result = BRENServiceCfgValidate(path.c_str());
+        EXPECT_EQ(result, c.szMessage ? -1 : 0) << c.szName;
+        if (c.szMessage) {
+            EXPECT_EQ(BLIBCErrGet(), 0x4000) << c.szName;
         }
-        ASSERT_NE(it, r.logs.end()) << c.szName << "\n" << r.Describe();
-        ASSERT_NE(it, r.logs.begin());
-        EXPECT_EQ(std::prev(it)->text, c.szMessage) << c.szName;
     }
-    EXPECT_TRUE(r.HasLog("[" + Level0("garbage") + "] is not a json format file."));
-    EXPECT_TRUE(r.HasLog("Bad Parameters."));
+    EXPECT_EQ(BRENServiceCfgValidate((kDefaultDir + "garbage.cfg").c_str()), -1);
+    EXPECT_EQ(BLIBCErrGet(), 0x4000);
+    EXPECT_EQ(BRENServiceCfgValidate((kDefaultDir + "missing.cfg").c_str()), -1);
+    EXPECT_EQ(BLIBCErrGet(), 0x0700);
+    EXPECT_EQ(BRENServiceCfgValidate(nullptr), -1);
+    EXPECT_EQ(BLIBCErrGet(), 0x0D00);
 }
 
 // --- Reading the effective configuration.
@@ -320,35 +317,33 @@ TEST(ServiceCfgMerge, TopLevelOnly) {
 
 // --- Enumeration.
 
-TEST(ServiceEnum, ValidNamesAndInvalidMovedAside) {
-    if (InSandbox()) {
-        List names;
-        ASSERT_EQ(BRENServiceEnum(names.addr()), 0);
-        Strings got = names.items();
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, (Strings{"a", "d"}));
+SANDBOX_TEST(ServiceEnum, ValidNamesAndInvalidMovedAside,
+             [](Root &root) {
+                 root.File(Level0("a"), kMinimal);
+                 root.File(Level0("b"), R"({"auto_start":"yes","init_job_map":{"upstart":[]}})");
+                 root.File(kDefaultDir + "c.conf", "{");
+                 root.File(Level0("d"), kMinimal);
+                 root.Directory(kDefaultDir + "e.cfg");
+             },
+             [](const RunResult &, Root &root) {
+                 EXPECT_FALSE(root.Exists(Level0("b")));
+                 EXPECT_TRUE(root.Exists(kDefaultDir + "error/b.cfg"));
+                 EXPECT_TRUE(root.Exists(kDefaultDir + "c.conf"));
+                 EXPECT_TRUE(root.Exists(kDefaultDir + "e.cfg"));
+                 EXPECT_EQ(root.List(kDefaultDir + "error"), Strings{"b.cfg"});
+             }) {
+    List names;
+    ASSERT_EQ(BRENServiceEnum(names.addr()), 0);
+    Strings got = names.items();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Strings{"a", "d"}));
 
-        // A second pass no longer meets the invalid file.
-        List paths;
-        ASSERT_EQ(BRENServiceCfgEnum(paths.addr()), 0);
-        got = paths.items();
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, (Strings{Level0("a"), Level0("d")}));
-        return;
-    }
-    Root root;
-    root.File(Level0("a"), kMinimal);
-    root.File(Level0("b"), R"({"auto_start":"yes","init_job_map":{"upstart":[]}})");
-    root.File(kDefaultDir + "c.conf", "{");
-    root.File(Level0("d"), kMinimal);
-    root.Directory(kDefaultDir + "e.cfg");
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    EXPECT_FALSE(root.Exists(Level0("b")));
-    EXPECT_TRUE(root.Exists(kDefaultDir + "error/b.cfg"));
-    EXPECT_TRUE(root.Exists(kDefaultDir + "c.conf"));
-    EXPECT_TRUE(root.Exists(kDefaultDir + "e.cfg"));
-    EXPECT_EQ(root.List(kDefaultDir + "error"), Strings{"b.cfg"});
+    // A second pass no longer meets the invalid file.
+    List paths;
+    ASSERT_EQ(BRENServiceCfgEnum(paths.addr()), 0);
+    got = paths.items();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Strings{Level0("a"), Level0("d")}));
 }
 
 }  // namespace
