@@ -304,24 +304,24 @@ SANDBOX_TEST(BootUpdate, InstallsTheBootFilesAndTheirList, InstallSteps()) {
 
 // The release tools may spell a name in another case than the file has: the
 // list lines are found whatever their case.
-TEST(BootUpdate, ListLinesAreFoundWhateverTheirCase) {
-    if (InSandbox()) {
-        BootFileEntry table[BOOT_TABLE_SIZE];
-        ASSERT_NO_FATAL_FAILURE(LockAndLoad(table));
-        EXPECT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
-        BRENBootPartUnlock();
-        return;
-    }
-    Root root;
-    Fixture f;
-    f.listNames = {{"zImage", "ZIMAGE"}, {"model.dtb", "Model.DTB"}};
-    Release release;
-    std::string why;
-    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(r));
-    EXPECT_EQ(BootPartition(root).at("checksum.bren"),
-              release.Expected({"zImage", "rd.gz", "vendor", "grub_cksum.bren", "model.dtb"}));
+Release gCaseSpeltRelease;  // built by the setup, read by the after step
+
+SANDBOX_TEST(
+    BootUpdate, ListLinesAreFoundWhateverTheirCase,
+    [](Root &root) {
+        Fixture f;
+        f.listNames = {{"zImage", "ZIMAGE"}, {"model.dtb", "Model.DTB"}};
+        std::string why;
+        if (!Build(root, f, &gCaseSpeltRelease, &why)) GTEST_SKIP() << why;
+    },
+    [](const RunResult &, Root &root) {
+        EXPECT_EQ(BootPartition(root).at("checksum.bren"),
+                  gCaseSpeltRelease.Expected({"zImage", "rd.gz", "vendor", "grub_cksum.bren", "model.dtb"}));
+    }) {
+    BootFileEntry table[BOOT_TABLE_SIZE];
+    ASSERT_NO_FATAL_FAILURE(LockAndLoad(table));
+    EXPECT_EQ(BootImagesInstall(table, BOOT_TABLE_SIZE, 0), 0);
+    BRENBootPartUnlock();
 }
 
 // Restore after an install: the old bytes come back and a file the old

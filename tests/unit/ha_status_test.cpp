@@ -25,9 +25,8 @@
 #include "ha/status.h"
 #include "sandbox.h"
 
-using bren::sandbox::ExpectInnerPassed;
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
+using bren::sandbox::RunResult;
 using bren::test::ReadAll;
 using bren::test::WriteFile;
 
@@ -87,67 +86,65 @@ private:
 
 }  // namespace
 
-TEST(HaStatus, DaemonsAndPairStatus) {
-    if (InSandbox()) {
-        const struct {
-            bool corosync, pacemaker;
-            int want;
-        } daemons[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
-        for (const auto &d : daemons) {
-            Daemons(d.corosync, d.pacemaker);
-            EXPECT_EQ(HAIsCorosyncAlive(), d.corosync ? 1 : 0);
-            EXPECT_EQ(HAIsPacemakerAlive(), d.pacemaker ? 1 : 0);
-            EXPECT_EQ(HAIsDaemonsAlive(), d.want);
-        }
-
-        const struct {
-            const char *name;
-            bool running, pacemaker;
-            const char *host1;  // host1 of ha.conf
-            const char *status;  // /tmp/ha/ha_node_status
-            int pair;  // 1 online, 2 present, 3 error, 4 down, 5 single
-            int passive;
-            // corosync alive at the pair's own daemon check only: the
-            // first host then reads standalone, the second none
-            bool corosyncDies = false;
-        } rows[] = {
-            {"both online", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 1, 1},
-            {"second offline", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE\n", 2, 1},
-            {"second never reported", true, true, "nodeB", "nodeA: ONLINE\n", 2, 1},
-            {"no second host", true, true, "", "nodeA: ONLINE\n", 5, 0},
-            {"a server in error", true, true, "nodeB", "nodeA: ONLINE ONFAIL\nnodeB: ONLINE\n", 3, -1},
-            {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
-            {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
-            {"first host standalone", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1, true},
-        };
-        for (const auto &row : rows) {
-            SCOPED_TRACE(row.name);
-            ::unlink("/tmp/.ha.conf");
-            WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf",
-                      std::string("host0=\"nodeA\"\nhost1=\"") + row.host1 + "\"\n");
-            WriteFile("/tmp/ha/ha_node_status", row.status);
-            Daemons(true, row.pacemaker);
-            if (row.running) {
-                WriteFile("/tmp/.ha.running", "");
-            } else {
-                ::unlink("/tmp/.ha.running");
-            }
-            std::optional<DyingDaemon> dying;
-            if (row.corosyncDies) dying.emplace("/var/run/corosync.pid");
-            EXPECT_EQ(HAGetPairStatus(), row.pair);
-            EXPECT_EQ(HAIsPassiveExist(), row.passive);
-        }
-        return;
+SANDBOX_TEST(HaStatus, DaemonsAndPairStatus,
+             [](Root &root) {
+                 root.File("/tmp/.ha.hostname.original", "nodeA\n");
+                 root.File("/tmp/.ha.not.running", "");
+             },
+             [](const RunResult &run, Root &) {
+                 EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha:")) << run.Describe();
+                 EXPECT_TRUE(run.HasLogContaining("ERROR. corosync:1. pcmk:0."));
+                 EXPECT_TRUE(run.HasLogContaining("ERROR. corosync:0. pcmk:1."));
+                 EXPECT_FALSE(run.HasLogContaining("ERROR. corosync:0. pcmk:0."));
+             }) {
+    const struct {
+        bool corosync, pacemaker;
+        int want;
+    } daemons[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const auto &d : daemons) {
+        Daemons(d.corosync, d.pacemaker);
+        EXPECT_EQ(HAIsCorosyncAlive(), d.corosync ? 1 : 0);
+        EXPECT_EQ(HAIsPacemakerAlive(), d.pacemaker ? 1 : 0);
+        EXPECT_EQ(HAIsDaemonsAlive(), d.want);
     }
-    Root root;
-    root.File("/tmp/.ha.hostname.original", "nodeA\n");
-    root.File("/tmp/.ha.not.running", "");
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_TRUE(run.HasLogContaining("[HA-ERROR] ha:")) << run.Describe();
-    EXPECT_TRUE(run.HasLogContaining("ERROR. corosync:1. pcmk:0."));
-    EXPECT_TRUE(run.HasLogContaining("ERROR. corosync:0. pcmk:1."));
-    EXPECT_FALSE(run.HasLogContaining("ERROR. corosync:0. pcmk:0."));
+
+    const struct {
+        const char *name;
+        bool running, pacemaker;
+        const char *host1;  // host1 of ha.conf
+        const char *status;  // /tmp/ha/ha_node_status
+        int pair;  // 1 online, 2 present, 3 error, 4 down, 5 single
+        int passive;
+        // corosync alive at the pair's own daemon check only: the
+        // first host then reads standalone, the second none
+        bool corosyncDies = false;
+    } rows[] = {
+        {"both online", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 1, 1},
+        {"second offline", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE\n", 2, 1},
+        {"second never reported", true, true, "nodeB", "nodeA: ONLINE\n", 2, 1},
+        {"no second host", true, true, "", "nodeA: ONLINE\n", 5, 0},
+        {"a server in error", true, true, "nodeB", "nodeA: ONLINE ONFAIL\nnodeB: ONLINE\n", 3, -1},
+        {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
+        {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
+        {"first host standalone", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ::unlink("/tmp/.ha.conf");
+        WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf",
+                  std::string("host0=\"nodeA\"\nhost1=\"") + row.host1 + "\"\n");
+        WriteFile("/tmp/ha/ha_node_status", row.status);
+        Daemons(true, row.pacemaker);
+        if (row.running) {
+            WriteFile("/tmp/.ha.running", "");
+        } else {
+            ::unlink("/tmp/.ha.running");
+        }
+        std::optional<DyingDaemon> dying;
+        if (row.corosyncDies) dying.emplace("/var/run/corosync.pid");
+        EXPECT_EQ(HAGetPairStatus(), row.pair);
+        EXPECT_EQ(HAIsPassiveExist(), row.passive);
+    }
 }
 
 SANDBOX_TEST(HaStatus, EnabledInterfaces, [](Root &root) {
@@ -185,44 +182,41 @@ SANDBOX_TEST(HaStatus, EnabledInterfaces, [](Root &root) {
     EXPECT_STREQ(entries[11].szName, "");  // bond5 has no name
 }
 
-TEST(HaStatus, BindingProgress) {
-    if (InSandbox()) {
-        int progress = -1;
-        EXPECT_EQ(HAIsBinding(), 0);  // no status file
-        EXPECT_EQ(HAGetBindingProgress(&progress), -1);
-        EXPECT_EQ(progress, 0);
-        ASSERT_EQ(HASetBindingProgress(3), 0);
-        ASSERT_EQ(HASetUnbindingProgress(12), 0);
-        EXPECT_EQ(ReadAll("/tmp/.ha.status"), "BINDING=\"3\"\nUNBINDING=\"12\"\n");
-        ASSERT_EQ(HAGetBindingProgress(&progress), 0);
-        EXPECT_EQ(progress, 3);
-        ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
-        EXPECT_EQ(progress, 12);
-        EXPECT_EQ(HAIsBinding(), 1);
-        ASSERT_EQ(HASetBindingProgress(HA_BINDING_DONE), 0);
-        EXPECT_EQ(HAIsBinding(), 0);
-        WriteFile("/tmp/.ha_passive_is_binding", "");
-        EXPECT_EQ(HAIsBinding(), 1);
-        ::unlink("/tmp/.ha_passive_is_binding");
-        WriteFile("/tmp/.ha.status", "BINDING=\"5 steps\"\nUNBINDING=none\n");
-        ASSERT_EQ(HAGetBindingProgress(&progress), 0);
-        EXPECT_EQ(progress, 5);
-        ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
-        EXPECT_EQ(progress, 0);
-        WriteFile("/tmp/.ha.status", "OTHER=1\n");
-        EXPECT_EQ(HAIsBinding(), 0);
-        EXPECT_EQ(HAGetUnbindingProgress(&progress), -1);
-        return;
-    }
-    Root root;
-    const auto run = root.RunSelf();
-    ASSERT_TRUE(ExpectInnerPassed(run));
-    EXPECT_EQ(run.LogsMatching("Failed to get binding progress \\[0x0900 file_get_key_value\\.cpp:\\d+\\]").size(),
-              1u)
-        << run.Describe();
-    // The predicate answers "no" for a file without the key and logs nothing.
-    EXPECT_EQ(run.LogsMatching("Failed to get binding progress \\[0x2000 ").size(), 0u);
-    EXPECT_EQ(run.LogsMatching("Failed to get unbinding progress \\[0x2000 ").size(), 1u);
+SANDBOX_TEST(HaStatus, BindingProgress,
+             [](Root &) {},
+             [](const RunResult &run, Root &) {
+                 EXPECT_EQ(run.LogsMatching("Failed to get binding progress \\[0x0900 file_get_key_value\\.cpp:\\d+\\]").size(),
+                           1u)
+                     << run.Describe();
+                 // The predicate answers "no" for a file without the key and logs nothing.
+                 EXPECT_EQ(run.LogsMatching("Failed to get binding progress \\[0x2000 ").size(), 0u);
+                 EXPECT_EQ(run.LogsMatching("Failed to get unbinding progress \\[0x2000 ").size(), 1u);
+             }) {
+    int progress = -1;
+    EXPECT_EQ(HAIsBinding(), 0);  // no status file
+    EXPECT_EQ(HAGetBindingProgress(&progress), -1);
+    EXPECT_EQ(progress, 0);
+    ASSERT_EQ(HASetBindingProgress(3), 0);
+    ASSERT_EQ(HASetUnbindingProgress(12), 0);
+    EXPECT_EQ(ReadAll("/tmp/.ha.status"), "BINDING=\"3\"\nUNBINDING=\"12\"\n");
+    ASSERT_EQ(HAGetBindingProgress(&progress), 0);
+    EXPECT_EQ(progress, 3);
+    ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
+    EXPECT_EQ(progress, 12);
+    EXPECT_EQ(HAIsBinding(), 1);
+    ASSERT_EQ(HASetBindingProgress(HA_BINDING_DONE), 0);
+    EXPECT_EQ(HAIsBinding(), 0);
+    WriteFile("/tmp/.ha_passive_is_binding", "");
+    EXPECT_EQ(HAIsBinding(), 1);
+    ::unlink("/tmp/.ha_passive_is_binding");
+    WriteFile("/tmp/.ha.status", "BINDING=\"5 steps\"\nUNBINDING=none\n");
+    ASSERT_EQ(HAGetBindingProgress(&progress), 0);
+    EXPECT_EQ(progress, 5);
+    ASSERT_EQ(HAGetUnbindingProgress(&progress), 0);
+    EXPECT_EQ(progress, 0);
+    WriteFile("/tmp/.ha.status", "OTHER=1\n");
+    EXPECT_EQ(HAIsBinding(), 0);
+    EXPECT_EQ(HAGetUnbindingProgress(&progress), -1);
 }
 
 SANDBOX_TEST(HaStatus, ClusterAddressesAndLineFiles, [](Root &root) {

@@ -26,7 +26,6 @@
 #include "sandbox.h"
 #include "updater.h"
 
-using bren::sandbox::InSandbox;
 using bren::sandbox::Root;
 using bren::sandbox::RunResult;
 using bren::test::ReadAll;
@@ -208,37 +207,40 @@ SANDBOX_TEST(UpgradeFilesExtract, ExtractFlagWithZeroSizes) {
     EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar")), RootContent());
 }
 
-TEST(UpgradeFilesExtract, MovesWithoutRoomOrSizes) {
-    if (InSandbox()) {
-        PatchMake();
-        const std::string packed = ReadAll(Pat("hda1.tgz"));
-        const PatchVersionInfo noRoom = Sizes(1ull << 40);
-        ASSERT_EQ(UpgradeFilesExtract(&noRoom, 0), 0);
-        EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar.gz")), packed);
-        EXPECT_FALSE(Exists(Vol("BrenUpgrade.tar")));
-        EXPECT_FALSE(Exists(Pat("hda1.tgz")));
-        ExpectChecksumFile("BrenUpgrade.tar.gz");
-        ExpectImagesPlaced();
+SANDBOX_TEST(UpgradeFilesExtract, MovesWithoutRoomOrSizes,
+             [](Root &) {},
+             [](const RunResult &r, Root &) {
+                 const std::string required = std::to_string((1ull << 40) + 3 + 10240);
+                 EXPECT_EQ(r.LogsMatching("^Require " + required + " KB > free space [0-9]+ KB$").size(), 1u) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("Move hda1.tgz to BrenUpgrade.tar.gz"));
+                 EXPECT_TRUE(r.HasLog("Bad parameters 0"));
+             }) {
+    PatchMake();
+    const std::string packed = ReadAll(Pat("hda1.tgz"));
+    const PatchVersionInfo noRoom = Sizes(1ull << 40);
+    ASSERT_EQ(UpgradeFilesExtract(&noRoom, 0), 0);
+    EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar.gz")), packed);
+    EXPECT_FALSE(Exists(Vol("BrenUpgrade.tar")));
+    EXPECT_FALSE(Exists(Pat("hda1.tgz")));
+    ExpectChecksumFile("BrenUpgrade.tar.gz");
+    ExpectImagesPlaced();
 
-        // Sizes that sum to 0 also move.
-        ASSERT_EQ(Sh("/bin/mv /volume1/BrenUpgrade.tar.gz /upd@te/hda1.tgz"), 0);
-        const PatchVersionInfo none = Sizes(0, 0);
-        ASSERT_EQ(UpgradeFilesExtract(&none, 0), 0);
-        EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar.gz")), packed);
-        return;
-    }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    const std::string required = std::to_string((1ull << 40) + 3 + 10240);
-    EXPECT_EQ(r.LogsMatching("^Require " + required + " KB > free space [0-9]+ KB$").size(), 1u) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Move hda1.tgz to BrenUpgrade.tar.gz"));
-    EXPECT_TRUE(r.HasLog("Bad parameters 0"));
+    // Sizes that sum to 0 also move.
+    ASSERT_EQ(Sh("/bin/mv /volume1/BrenUpgrade.tar.gz /upd@te/hda1.tgz"), 0);
+    const PatchVersionInfo none = Sizes(0, 0);
+    ASSERT_EQ(UpgradeFilesExtract(&none, 0), 0);
+    EXPECT_EQ(ReadAll(Vol("BrenUpgrade.tar.gz")), packed);
 }
 
 // Unpacking needs room for the unpacked images and 10 MiB more, to the KiB;
 // one KiB less and the archive is moved as it is.
-TEST(UpgradeFilesExtract, TenMiBReserveDecidesBetweenUnpackAndMove) {
+SANDBOX_TEST(UpgradeFilesExtract, TenMiBReserveDecidesBetweenUnpackAndMove,
+             [](Root &) {},
+             [](const RunResult &r, Root &) {
+                 EXPECT_EQ(r.LogsMatching("^Decompress hda1.tgz to BrenUpgrade.tar$").size(), 1u) << r.Describe();
+                 EXPECT_EQ(r.LogsMatching("^Require").size(), 1u) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("Require 16385 KB > free space 16384 KB")) << r.Describe();
+             }) {
     struct Case {
         uint64_t neededKiB;  // the four unpacked sizes together
         const char *archive;
@@ -247,27 +249,18 @@ TEST(UpgradeFilesExtract, TenMiBReserveDecidesBetweenUnpackAndMove) {
         {kVolumeKiB - 10240, "BrenUpgrade.tar", "BrenUpgrade.tar.gz"},
         {kVolumeKiB - 10239, "BrenUpgrade.tar.gz", "BrenUpgrade.tar"},
     };
-    if (InSandbox()) {
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.archive);
-            PatchMake();
-            struct statfs sfs;
-            ASSERT_EQ(::statfs(kVolume, &sfs), 0);
-            ASSERT_EQ(static_cast<uint64_t>(sfs.f_bsize) * sfs.f_bavail / 1024, kVolumeKiB);
-            const PatchVersionInfo patch = Sizes(c.neededKiB - 3);
-            ASSERT_EQ(UpgradeFilesExtract(&patch, 0), 0);
-            EXPECT_TRUE(Exists(Vol(c.archive)));
-            EXPECT_FALSE(Exists(Vol(c.other)));
-            ExpectChecksumFile(c.archive);
-        }
-        return;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.archive);
+        PatchMake();
+        struct statfs sfs;
+        ASSERT_EQ(::statfs(kVolume, &sfs), 0);
+        ASSERT_EQ(static_cast<uint64_t>(sfs.f_bsize) * sfs.f_bavail / 1024, kVolumeKiB);
+        const PatchVersionInfo patch = Sizes(c.neededKiB - 3);
+        ASSERT_EQ(UpgradeFilesExtract(&patch, 0), 0);
+        EXPECT_TRUE(Exists(Vol(c.archive)));
+        EXPECT_FALSE(Exists(Vol(c.other)));
+        ExpectChecksumFile(c.archive);
     }
-    Root root;
-    RunResult r = root.RunSelf();
-    ASSERT_TRUE(bren::sandbox::ExpectInnerPassed(r));
-    EXPECT_EQ(r.LogsMatching("^Decompress hda1.tgz to BrenUpgrade.tar$").size(), 1u) << r.Describe();
-    EXPECT_EQ(r.LogsMatching("^Require").size(), 1u) << r.Describe();
-    EXPECT_TRUE(r.HasLog("Require 16385 KB > free space 16384 KB")) << r.Describe();
 }
 
 SANDBOX_TEST(UpgradeFilesExtract, WithoutRootArchive) {
@@ -340,28 +333,26 @@ const CksumCase kCksumCases[] = {
     {"nul", 0, std::string("123 456 BrenUpgrade.tar\0garbage\n", 32)},
 };
 
-TEST(UpgradeFilesExtract, CksumMustSucceedWithALine) {
-    if (InSandbox()) {
-        PatchMake();
-        const PatchVersionInfo patch = Sizes(100);
-        EXPECT_EQ(UpgradeFilesExtract(&patch, 0), -1);
-        ExpectNothingPlaced();
-        EXPECT_FALSE(Exists(Vol("checksum.bren")));
-        EXPECT_EQ(Cwd(), kPatch);
-        return;
-    }
-    for (const CksumCase &c : kCksumCases) {
-        Root root;
-        bren::sandbox::StandInAnswer answer;
-        answer.exitStatus = c.exitStatus;
-        answer.stdoutText = c.output;
-        root.StandIn("/usr/bin/cksum", answer);
-        RunResult r = root.RunSelf();
-        EXPECT_TRUE(bren::sandbox::ExpectInnerPassed(r)) << c.szName;
-        EXPECT_TRUE(r.HasLog("Failed to write checksum of /volume1/BrenUpgrade.tar under /volume1")) << c.szName;
-        ASSERT_EQ(root.Calls("cksum").size(), 1u) << c.szName;
-        EXPECT_EQ(root.Calls("cksum")[0].args, (std::vector<std::string>{"-o", "3", "BrenUpgrade.tar"}));
-    }
+SANDBOX_TEST(UpgradeFilesExtract, CksumMustSucceedWithALine,
+             bren::sandbox::Cases(
+                 kCksumCases,
+                 [](Root &root, bren::sandbox::RunOptions &, const CksumCase &c) {
+                     bren::sandbox::StandInAnswer answer;
+                     answer.exitStatus = c.exitStatus;
+                     answer.stdoutText = c.output;
+                     root.StandIn("/usr/bin/cksum", answer);
+                 },
+                 [](const RunResult &r, Root &root, const CksumCase &) {
+                     EXPECT_TRUE(r.HasLog("Failed to write checksum of /volume1/BrenUpgrade.tar under /volume1"));
+                     ASSERT_EQ(root.Calls("cksum").size(), 1u);
+                     EXPECT_EQ(root.Calls("cksum")[0].args, (std::vector<std::string>{"-o", "3", "BrenUpgrade.tar"}));
+                 })) {
+    PatchMake();
+    const PatchVersionInfo patch = Sizes(100);
+    EXPECT_EQ(UpgradeFilesExtract(&patch, 0), -1);
+    ExpectNothingPlaced();
+    EXPECT_FALSE(Exists(Vol("checksum.bren")));
+    EXPECT_EQ(Cwd(), kPatch);
 }
 
 SANDBOX_TEST(UpgradeFilesExtract, NullRecord) {
