@@ -83,24 +83,20 @@ const char *const kSbinTools[] = {
 // entries ("bren_*") are added by the tests.
 const char *const kKernelEntries[] = {"ostype", "osrelease", "version", "pid_max", "ngroups_max", "cap_last_cap"};
 
-[[noreturn]] void Fail(const std::string &what)
-{
+[[noreturn]] void Fail(const std::string &what) {
     throw std::runtime_error("sandbox: " + what);
 }
 
-[[noreturn]] void FailErrno(const std::string &what)
-{
+[[noreturn]] void FailErrno(const std::string &what) {
     Fail(what + ": " + std::strerror(errno));
 }
 
-bool Under(const std::string &path, const std::string &dir)
-{
+bool Under(const std::string &path, const std::string &dir) {
     if (dir == "/") return true;
     return path == dir || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/');
 }
 
-bool PathChar(char c)
-{
+bool PathChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' ||
            c == '@' || c == '~';
 }
@@ -109,8 +105,7 @@ bool PathChar(char c)
 // tail of a longer path) moved below kTreesDir: arguments, shell scripts and
 // link targets the tests build from the host's paths name the same files
 // inside the root.
-std::string MoveTreePaths(const std::string &text, const std::vector<std::string> &trees)
-{
+std::string MoveTreePaths(const std::string &text, const std::vector<std::string> &trees) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
@@ -137,13 +132,11 @@ std::string MoveTreePaths(const std::string &text, const std::vector<std::string
     return out;
 }
 
-std::string ToolPath(const std::string &hostPath)
-{
+std::string ToolPath(const std::string &hostPath) {
     return kToolsDir + "/" + hostPath.substr(hostPath.rfind('/') + 1);
 }
 
-std::vector<std::string> SplitPath(const std::string &path)
-{
+std::vector<std::string> SplitPath(const std::string &path) {
     std::vector<std::string> parts;
     std::stringstream in(path);
     std::string part;
@@ -152,15 +145,13 @@ std::vector<std::string> SplitPath(const std::string &path)
     return parts;
 }
 
-std::string JoinPath(const std::vector<std::string> &parts)
-{
+std::string JoinPath(const std::vector<std::string> &parts) {
     std::string out;
     for (const std::string &p : parts) out += "/" + p;
     return out.empty() ? "/" : out;
 }
 
-std::string Normalize(const std::string &path)
-{
+std::string Normalize(const std::string &path) {
     if (path.empty() || path[0] != '/') Fail("not an absolute path: \"" + path + "\"");
     std::vector<std::string> out;
     for (const std::string &p : SplitPath(path)) {
@@ -173,31 +164,26 @@ std::string Normalize(const std::string &path)
     return JoinPath(out);
 }
 
-std::string Parent(const std::string &path)
-{
+std::string Parent(const std::string &path) {
     size_t slash = path.rfind('/');
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string Basename(const std::string &path)
-{
+std::string Basename(const std::string &path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-std::optional<struct stat> LstatHost(const std::string &path)
-{
+std::optional<struct stat> LstatHost(const std::string &path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
     return st;
 }
 
-bool IsWhiteout(const struct stat &st)
-{
+bool IsWhiteout(const struct stat &st) {
     return S_ISCHR(st.st_mode) && st.st_rdev == 0;
 }
 
-std::optional<std::string> ReadHostFile(const std::string &path)
-{
+std::optional<std::string> ReadHostFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream out;
@@ -205,8 +191,7 @@ std::optional<std::string> ReadHostFile(const std::string &path)
     return out.str();
 }
 
-void WriteHostFile(const std::string &path, const std::string &content, mode_t mode)
-{
+void WriteHostFile(const std::string &path, const std::string &content, mode_t mode) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) FailErrno("create " + path);
     size_t done = 0;
@@ -225,8 +210,7 @@ void WriteHostFile(const std::string &path, const std::string &content, mode_t m
 // Removes the contents of the open directory `dirFd`; false when something
 // stays.  Never follows a symlink and never descends into another file
 // system: a stray mount must make this fail, not delete what it shows.
-bool RemoveContents(int dirFd, dev_t device)
-{
+bool RemoveContents(int dirFd, dev_t device) {
     DIR *dir = ::fdopendir(dirFd);
     if (dir == nullptr) {
         ::close(dirFd);
@@ -252,8 +236,7 @@ bool RemoveContents(int dirFd, dev_t device)
     return ok;
 }
 
-bool RemoveTree(const std::string &path)
-{
+bool RemoveTree(const std::string &path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
@@ -263,16 +246,14 @@ bool RemoveTree(const std::string &path)
     return ::rmdir(path.c_str()) == 0 && ok;
 }
 
-std::string CurrentTestName()
-{
+std::string CurrentTestName() {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     if (info == nullptr) return {};
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
 // Runs a host program (no shell) and answers its exit status; output in *out.
-int RunHost(const std::vector<std::string> &argv, std::string *out)
-{
+int RunHost(const std::vector<std::string> &argv, std::string *out) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) FailErrno("pipe");
     pid_t pid = ::fork();
@@ -301,8 +282,7 @@ int RunHost(const std::vector<std::string> &argv, std::string *out)
 }
 
 // "<PRI>Mmm dd hh:mm:ss tag[pid]: message" as glibc's syslog() sends it.
-LogRecord ParseSyslog(const std::string &datagram)
-{
+LogRecord ParseSyslog(const std::string &datagram) {
     LogRecord r;
     r.facility = LOG_USER;
     r.severity = LOG_NOTICE;
@@ -398,8 +378,7 @@ struct Loop {
     std::string HostName() const { return "/dev/loop" + std::to_string(number); }
 };
 
-std::string LoopBackingFile(int number)
-{
+std::string LoopBackingFile(int number) {
     std::optional<std::string> backing =
         ReadHostFile("/sys/block/loop" + std::to_string(number) + "/loop/backing_file");
     if (!backing) return {};
@@ -409,8 +388,7 @@ std::string LoopBackingFile(int number)
 
 }  // namespace
 
-std::string StripFileLine(const std::string &message)
-{
+std::string StripFileLine(const std::string &message) {
     size_t space = message.find(' ');
     if (space == std::string::npos) return message;
     // The file part holds no colon: "time:12:30 x" is no source position.
@@ -421,25 +399,21 @@ std::string StripFileLine(const std::string &message)
     return message.substr(space + 1);
 }
 
-bool RunResult::HasLog(const std::string &text) const
-{
+bool RunResult::HasLog(const std::string &text) const {
     return std::any_of(logs.begin(), logs.end(), [&](const LogRecord &r) { return r.text == text; });
 }
 
-bool RunResult::HasLog(int facility, const std::string &text) const
-{
+bool RunResult::HasLog(int facility, const std::string &text) const {
     return std::any_of(logs.begin(), logs.end(),
                        [&](const LogRecord &r) { return r.facility == facility && r.text == text; });
 }
 
-bool RunResult::HasLogContaining(const std::string &part) const
-{
+bool RunResult::HasLogContaining(const std::string &part) const {
     return std::any_of(logs.begin(), logs.end(),
                        [&](const LogRecord &r) { return r.text.find(part) != std::string::npos; });
 }
 
-std::vector<LogRecord> RunResult::LogsMatching(const std::string &regex) const
-{
+std::vector<LogRecord> RunResult::LogsMatching(const std::string &regex) const {
     const std::regex re(regex);
     std::vector<LogRecord> out;
     for (const LogRecord &r : logs)
@@ -447,8 +421,7 @@ std::vector<LogRecord> RunResult::LogsMatching(const std::string &regex) const
     return out;
 }
 
-std::string RunResult::Describe() const
-{
+std::string RunResult::Describe() const {
     std::ostringstream out;
     if (timedOut) out << "timed out";
     else if (signal != 0) out << "killed by signal " << signal;
@@ -649,8 +622,7 @@ struct Root::Impl {
     }
 };
 
-Root::Root() : impl_(std::make_unique<Impl>())
-{
+Root::Root() : impl_(std::make_unique<Impl>()) {
     Impl &m = *impl_;
     const char *keep = std::getenv("BREN_SANDBOX_KEEP");
     m.keep = keep != nullptr && std::string(keep) == "1";
@@ -693,8 +665,7 @@ Root::Root() : impl_(std::make_unique<Impl>())
     }
 }
 
-void Root::Populate()
-{
+void Root::Populate() {
     Impl &m = *impl_;
     m.root = m.base + "/root";
     m.upper = m.base + "/usr-upper";
@@ -765,8 +736,7 @@ void Root::Populate()
     StandInCksum();
 }
 
-Root::~Root()
-{
+Root::~Root() {
     Impl &m = *impl_;
     for (Loop &loop : m.loops) {
         ::ioctl(loop.fd, LOOP_CLR_FD, 0);
@@ -785,23 +755,19 @@ Root::~Root()
     if (!RemoveTree(m.base)) std::cerr << "sandbox: could not remove all of " << m.base << "\n";
 }
 
-const std::string &Root::RootDir() const
-{
+const std::string &Root::RootDir() const {
     return impl_->root;
 }
 
-std::string Root::ScratchPath(const std::string &name) const
-{
+std::string Root::ScratchPath(const std::string &name) const {
     return impl_->scratch + "/" + name;
 }
 
-std::string Root::HostPath(const std::string &path) const
-{
+std::string Root::HostPath(const std::string &path) const {
     return impl_->Raw(impl_->Resolve(path, true));
 }
 
-Root &Root::File(const std::string &path, const std::string &content, mode_t mode, uid_t uid, gid_t gid)
-{
+Root &Root::File(const std::string &path, const std::string &content, mode_t mode, uid_t uid, gid_t gid) {
     std::string host = impl_->PrepareEntry(path);
     WriteHostFile(host, content, mode);
     impl_->Own(host, uid, gid);
@@ -809,8 +775,7 @@ Root &Root::File(const std::string &path, const std::string &content, mode_t mod
     return *this;
 }
 
-Root &Root::Directory(const std::string &path, mode_t mode, uid_t uid, gid_t gid)
-{
+Root &Root::Directory(const std::string &path, mode_t mode, uid_t uid, gid_t gid) {
     std::string p = impl_->Resolve(path, true);
     impl_->MakeParents(p);
     std::string host = impl_->Raw(p);
@@ -820,23 +785,20 @@ Root &Root::Directory(const std::string &path, mode_t mode, uid_t uid, gid_t gid
     return *this;
 }
 
-Root &Root::Symlink(const std::string &path, const std::string &target)
-{
+Root &Root::Symlink(const std::string &path, const std::string &target) {
     std::string host = impl_->PrepareEntry(path);
     std::string inRoot = MoveTreePaths(target, impl_->trees);
     if (::symlink(inRoot.c_str(), host.c_str()) != 0) FailErrno("symlink " + host);
     return *this;
 }
 
-Root &Root::Fifo(const std::string &path, mode_t mode)
-{
+Root &Root::Fifo(const std::string &path, mode_t mode) {
     std::string host = impl_->PrepareEntry(path);
     if (::mkfifo(host.c_str(), mode) != 0 || ::chmod(host.c_str(), mode) != 0) FailErrno("mkfifo " + host);
     return *this;
 }
 
-Root &Root::Device(const std::string &path, mode_t type, unsigned major, unsigned minor, mode_t mode)
-{
+Root &Root::Device(const std::string &path, mode_t type, unsigned major, unsigned minor, mode_t mode) {
     if (type != S_IFBLK && type != S_IFCHR) Fail("device type must be S_IFBLK or S_IFCHR");
     std::string host = impl_->PrepareEntry(path);
     if (::mknod(host.c_str(), type | mode, makedev(major, minor)) != 0 || ::chmod(host.c_str(), mode) != 0)
@@ -844,8 +806,7 @@ Root &Root::Device(const std::string &path, mode_t type, unsigned major, unsigne
     return *this;
 }
 
-Root &Root::Remove(const std::string &path)
-{
+Root &Root::Remove(const std::string &path) {
     std::string p = Normalize(path);
     std::string parent = impl_->Resolve(Parent(p), true);
     std::string in = (parent == "/" ? "" : parent) + "/" + Basename(p);
@@ -862,28 +823,24 @@ Root &Root::Remove(const std::string &path)
     return *this;
 }
 
-Root &Root::StandIn(const std::string &path, const StandInAnswer &answer)
-{
+Root &Root::StandIn(const std::string &path, const StandInAnswer &answer) {
     impl_->WriteStandIn(path, answer.script.empty() ? "plain" : "script", answer);
     return *this;
 }
 
-Root &Root::StandInScript(const std::string &path, const std::string &body)
-{
+Root &Root::StandInScript(const std::string &path, const std::string &body) {
     StandInAnswer answer;
     answer.script = body;
     return StandIn(path, answer);
 }
 
-Root &Root::StandInCksum(const std::string &path)
-{
+Root &Root::StandInCksum(const std::string &path) {
     StandInAnswer answer;
     impl_->WriteStandIn(path, "cksum", answer);
     return *this;
 }
 
-std::vector<StandInCall> Root::Calls(const std::string &nameOrPath) const
-{
+std::vector<StandInCall> Root::Calls(const std::string &nameOrPath) const {
     std::string name = nameOrPath;
     if (nameOrPath.find('/') != std::string::npos) {
         auto it = impl_->standInLogs.find(Normalize(nameOrPath));
@@ -904,32 +861,27 @@ std::vector<StandInCall> Root::Calls(const std::string &nameOrPath) const
     return calls;
 }
 
-bool Root::Exists(const std::string &path) const
-{
+bool Root::Exists(const std::string &path) const {
     return Lstat(path).has_value();
 }
 
-std::optional<struct stat> Root::Lstat(const std::string &path) const
-{
+std::optional<struct stat> Root::Lstat(const std::string &path) const {
     return impl_->StatIn(impl_->Resolve(path, false));
 }
 
-std::optional<std::string> Root::TryReadFile(const std::string &path) const
-{
+std::optional<std::string> Root::TryReadFile(const std::string &path) const {
     std::string p = impl_->Resolve(path, true);
     if (!impl_->StatIn(p)) return std::nullopt;
     return ReadHostFile(impl_->Raw(p));
 }
 
-std::string Root::ReadFile(const std::string &path) const
-{
+std::string Root::ReadFile(const std::string &path) const {
     std::optional<std::string> content = TryReadFile(path);
     if (!content) Fail("cannot read \"" + path + "\" in the root");
     return *content;
 }
 
-std::vector<std::string> Root::List(const std::string &path) const
-{
+std::vector<std::string> Root::List(const std::string &path) const {
     std::string p = impl_->Resolve(path, true);
     std::vector<std::string> hostDirs = {impl_->Raw(p)};
     if (Under(p, "/usr")) {
@@ -957,8 +909,7 @@ std::vector<std::string> Root::List(const std::string &path) const
 }
 
 void Root::MakeExt2Image(const std::string &image, unsigned sizeMiB, const std::string &contentDir,
-                         const std::string &fsType)
-{
+                         const std::string &fsType) {
     int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) FailErrno("create " + image);
     int sized = ::ftruncate(fd, static_cast<off_t>(sizeMiB) << 20);
@@ -971,8 +922,7 @@ void Root::MakeExt2Image(const std::string &image, unsigned sizeMiB, const std::
     if (RunHost(argv, &out) != 0) Fail("mkfs." + fsType + " " + image + " failed: " + out);
 }
 
-bool Root::AttachImage(const std::string &image, const std::string &devicePath, std::string *why)
-{
+bool Root::AttachImage(const std::string &image, const std::string &devicePath, std::string *why) {
     auto unavailable = [&](const std::string &reason) {
         if (why != nullptr) *why = "loop devices unavailable: " + reason;
         return false;
@@ -1024,35 +974,30 @@ bool Root::AttachImage(const std::string &image, const std::string &devicePath, 
     return true;
 }
 
-std::vector<std::string> Root::LoopDevices() const
-{
+std::vector<std::string> Root::LoopDevices() const {
     std::vector<std::string> names;
     for (const Loop &loop : impl_->loops) names.push_back(loop.HostName());
     return names;
 }
 
-RunResult Root::Run(std::vector<std::string> argv)
-{
+RunResult Root::Run(std::vector<std::string> argv) {
     RunOptions options;
     options.argv = std::move(argv);
     return Run(options);
 }
 
-RunResult Root::Shell(const std::string &script, RunOptions options)
-{
+RunResult Root::Shell(const std::string &script, RunOptions options) {
     options.argv = {"/bin/sh", "-c", script};
     return Run(options);
 }
 
-RunResult Root::RunSelf(RunOptions options)
-{
+RunResult Root::RunSelf(RunOptions options) {
     std::string name = CurrentTestName();
     if (name.empty()) Fail("RunSelf() outside a test");
     return RunSelf(name, {}, std::move(options));
 }
 
-RunResult Root::RunSelf(const std::string &filter, const std::vector<std::string> &extraArgs, RunOptions options)
-{
+RunResult Root::RunSelf(const std::string &filter, const std::vector<std::string> &extraArgs, RunOptions options) {
     char self[4096];
     ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) FailErrno("readlink /proc/self/exe");
@@ -1063,8 +1008,7 @@ RunResult Root::RunSelf(const std::string &filter, const std::vector<std::string
     return Run(options);
 }
 
-RunResult Root::Run(const RunOptions &options)
-{
+RunResult Root::Run(const RunOptions &options) {
     Impl &m = *impl_;
     if (options.argv.empty()) Fail("Run() without a command");
     RunResult result;
@@ -1260,26 +1204,22 @@ RunResult Root::Run(const RunOptions &options)
     return result;
 }
 
-bool InSandbox()
-{
+bool InSandbox() {
     const char *marker = std::getenv("BREN_SANDBOX_INNER");
     return marker != nullptr && std::string(marker) == "1";
 }
 
-std::string TreePath(const std::string &hostPath)
-{
+std::string TreePath(const std::string &hostPath) {
     // No namespace-scope strings here: kUpdater calls this during static
     // initialisation, maybe before this file's constants exist.
     return InSandbox() ? "/.harness" + hostPath : hostPath;
 }
 
-bool InnerSkipped(const RunResult &inner)
-{
+bool InnerSkipped(const RunResult &inner) {
     return inner.Exited(0) && inner.stdoutText.find("[  SKIPPED ] 1 test") != std::string::npos;
 }
 
-bool ExpectInnerPassed(const RunResult &inner)
-{
+bool ExpectInnerPassed(const RunResult &inner) {
     std::cout << "---- inside the sandbox ----\n" << inner.stdoutText;
     if (!inner.stderrText.empty()) std::cout << "---- inner stderr ----\n" << inner.stderrText;
     std::cout << "---- end of the inner run ----" << std::endl;

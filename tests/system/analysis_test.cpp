@@ -139,8 +139,7 @@ void ExpectPastAnalysis(const Outcome &o) {
 
 }  // namespace
 
-TEST(AnalysisGate, RefusalsOfTheFullUpgrade)
-{
+TEST(AnalysisGate, RefusalsOfTheFullUpgrade) {
     struct Case {
         const char *what;
         Keys installed;
@@ -237,8 +236,7 @@ TEST(AnalysisGate, RefusalsOfTheFullUpgrade)
     }
 }
 
-TEST(AnalysisGate, AcceptedUpgradeWritesTheUpgradeLogLineInBothForms)
-{
+TEST(AnalysisGate, AcceptedUpgradeWritesTheUpgradeLogLineInBothForms) {
     struct Case {
         Keys installed;
         std::vector<std::string> args;
@@ -264,8 +262,7 @@ TEST(AnalysisGate, AcceptedUpgradeWritesTheUpgradeLogLineInBothForms)
     }
 }
 
-TEST(AnalysisGate, VolumeWithShellCharactersRunsNothing)
-{
+TEST(AnalysisGate, VolumeWithShellCharactersRunsNothing) {
     for (const char *option : {"-v", "-r", "-d"}) {
         SCOPED_TRACE(option);
         Root root;
@@ -285,8 +282,7 @@ TEST(AnalysisGate, VolumeWithShellCharactersRunsNothing)
 }
 
 // The system partition must hold the root archive plus 10 MiB.
-TEST(AnalysisSpace, SystemPartitionFromThePartitionTable)
-{
+TEST(AnalysisSpace, SystemPartitionFromThePartitionTable) {
     struct Case {
         const char *what;
         const char *extract;
@@ -352,8 +348,7 @@ TEST(AnalysisSpace, SystemPartitionFromThePartitionTable)
     }
 }
 
-TEST(AnalysisSpace, SystemPartitionOfARaidPlatform)
-{
+TEST(AnalysisSpace, SystemPartitionOfARaidPlatform) {
     struct Case {
         const char *extract;
         bool enough;
@@ -391,8 +386,7 @@ TEST(AnalysisSpace, SystemPartitionOfARaidPlatform)
 // The package images need twice their size on an internal volume, looked at
 // only for installed builds below 7278 (which only a network install gets
 // past the gate with).
-TEST(AnalysisSpace, PackageRoomInANetworkInstall)
-{
+TEST(AnalysisSpace, PackageRoomInANetworkInstall) {
     const char *kRoom = "Insufficient capacity for update. Please make sure the volume has at least 293.00 MB available.";
     struct Case {
         const char *what;
@@ -449,8 +443,7 @@ TEST(AnalysisSpace, PackageRoomInANetworkInstall)
 
 // In the installer's ramdisk the disk's own system must take the patch too;
 // the same build is allowed there.
-TEST(AnalysisDisk, NetworkInstallChecksTheSystemOnTheDisk)
-{
+TEST(AnalysisDisk, NetworkInstallChecksTheSystemOnTheDisk) {
     struct Case {
         const char *what;
         const char *diskBuild;  // kAbsent: no readable system on the disk
@@ -497,8 +490,7 @@ TEST(AnalysisDisk, NetworkInstallChecksTheSystemOnTheDisk)
 }
 
 // -d: mount, read, gate, unmount; no progress and no failure tail.
-TEST(AnalysisDisk, DiskCheckMode)
-{
+TEST(AnalysisDisk, DiskCheckMode) {
     struct Case {
         const char *what;
         bool netInstall;
@@ -553,8 +545,7 @@ TEST(AnalysisDisk, DiskCheckMode)
     }
 }
 
-TEST(AnalysisSmallUpdate, IdentityCheckOnly)
-{
+TEST(AnalysisSmallUpdate, IdentityCheckOnly) {
     struct Case {
         const char *what;
         std::vector<std::string> args;
@@ -615,8 +606,7 @@ std::string ToolScript(const std::string &name) {
 
 // The virtual-machine cluster: the preparer's answer against the upgrade's
 // exit status.
-TEST(AnalysisCluster, PreparationAgainstTheExitStatus)
-{
+TEST(AnalysisCluster, PreparationAgainstTheExitStatus) {
     struct Case {
         const char *what;
         int clusterSize;
@@ -688,8 +678,7 @@ TEST(AnalysisCluster, PreparationAgainstTheExitStatus)
     }
 }
 
-TEST(AnalysisCluster, GuestsShutDownWhenNoPreparationIsNeeded)
-{
+TEST(AnalysisCluster, GuestsShutDownWhenNoPreparationIsNeeded) {
     for (const char *build : {"23527", "23000"}) {
         SCOPED_TRACE(build);
         Root root;
@@ -711,8 +700,7 @@ TEST(AnalysisCluster, GuestsShutDownWhenNoPreparationIsNeeded)
 
 // A root partition that is already mounted from the system device is used as
 // it is; one mounted from something else is mounted over.
-TEST(AnalysisDisk, AlreadyMountedRootPartition)
-{
+TEST(AnalysisDisk, AlreadyMountedRootPartition) {
     for (const char *source : {"/dev/sata1p1", "/dev/other"}) {
         SCOPED_TRACE(source);
         Root root;

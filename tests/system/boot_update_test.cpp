@@ -579,8 +579,7 @@ SANDBOX_TEST(BootUpdate, FactoryBootFilesOfAGroupUpdate,
 SANDBOX_TEST(BootUpdate, BootLoaderScriptAndSync, [](Root &root) {
     root.File(std::string(kPatch) + "/uboot_do_upd.sh", "echo \"args:$*\" >> /tmp/uboot.seen\nexit 3\n");
     root.StandIn("/usr/bren/sbin/bren_system_dump");
-})
-{
+}) {
     ASSERT_EQ(chdir(kPatch), 0);
     // The script's own status is the boot loader's business.
     EXPECT_EQ(BRENRedBootUpdCheckAndApply(0), 0);

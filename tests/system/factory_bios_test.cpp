@@ -200,8 +200,7 @@ TEST(FactoryPartition, FactoryModeNeedsNoUpgrade) {
     }
 }
 
-SANDBOX_TEST(ProcValueWrite, ChecksTheWriteAtTheClose, [](Root &root) { root.File(kHardLockup, "1\n"); })
-{
+SANDBOX_TEST(ProcValueWrite, ChecksTheWriteAtTheClose, [](Root &root) { root.File(kHardLockup, "1\n"); }) {
     EXPECT_EQ(ProcValueWrite(kHardLockup, "0"), 0);
     std::ifstream in(kHardLockup);
     std::stringstream ss;
@@ -214,8 +213,7 @@ SANDBOX_TEST(ProcValueWrite, ChecksTheWriteAtTheClose, [](Root &root) { root.Fil
     EXPECT_EQ(ProcValueWrite(kHardLockup, nullptr), -1);
 }
 
-SANDBOX_TEST(FactoryPartition, ClearsTheFlagAndRefusesNone)
-{
+SANDBOX_TEST(FactoryPartition, ClearsTheFlagAndRefusesNone) {
     EXPECT_EQ(FactoryPartitionUpdate(nullptr), 21);
     int fSpecial = 7;
     EXPECT_EQ(FactoryPartitionUpdate(&fSpecial), 0);

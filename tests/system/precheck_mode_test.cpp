@@ -132,8 +132,7 @@ std::string ToolScript(const std::string &name) {
 
 }  // namespace
 
-TEST(PreCheck, NothingToShowWritesAnEmptyReasonAndPasses)
-{
+TEST(PreCheck, NothingToShowWritesAnEmptyReasonAndPasses) {
     Root root;
     Build(root);
     root.File(kResult, "reason=\"left by an earlier run\"\nstale=\"1\"\n");
@@ -149,8 +148,7 @@ TEST(PreCheck, NothingToShowWritesAnEmptyReasonAndPasses)
     EXPECT_TRUE(r.HasLog("failed to enum EBox info")) << r.Describe();
 }
 
-TEST(PreCheck, LanguageChoosesTheTextsAndUnsafeCodesReadEnglish)
-{
+TEST(PreCheck, LanguageChoosesTheTextsAndUnsafeCodesReadEnglish) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-l", "ger"}, "ger"},
         {{"-l", "../x"}, "enu"},
@@ -170,8 +168,7 @@ TEST(PreCheck, LanguageChoosesTheTextsAndUnsafeCodesReadEnglish)
     }
 }
 
-TEST(PreCheck, MissingStringsFileFailsWithoutResult)
-{
+TEST(PreCheck, MissingStringsFileFailsWithoutResult) {
     Root root;
     Machine m;
     m.strings = false;
@@ -183,8 +180,7 @@ TEST(PreCheck, MissingStringsFileFailsWithoutResult)
     EXPECT_FALSE(r.LogsMatching("Failed to get strings! /patch/upd@te/texts/enu/strings.*").empty()) << r.Describe();
 }
 
-TEST(PreCheck, PassiveHaNodeKeepsTheOldResult)
-{
+TEST(PreCheck, PassiveHaNodeKeepsTheOldResult) {
     Root root;
     Build(root);
     root.File("/tmp/.ha.running", "");
@@ -194,8 +190,7 @@ TEST(PreCheck, PassiveHaNodeKeepsTheOldResult)
     EXPECT_EQ(root.ReadFile(kResult), "reason=\"old\"\n");
 }
 
-TEST(PreCheck, PlantedResultLinkIsNotFollowed)
-{
+TEST(PreCheck, PlantedResultLinkIsNotFollowed) {
     Root root;
     Build(root);
     root.File("/etc/victim", "keep\n");
@@ -208,8 +203,7 @@ TEST(PreCheck, PlantedResultLinkIsNotFollowed)
     EXPECT_TRUE(S_ISREG(st->st_mode));
 }
 
-TEST(PreCheck, OldReleasesAreToldWhereToGoFirst)
-{
+TEST(PreCheck, OldReleasesAreToldWhereToGoFirst) {
     struct Case {
         const char *major, *minor, *build;
         const char *release;  // nullptr: the step passes
@@ -241,8 +235,7 @@ TEST(PreCheck, OldReleasesAreToldWhereToGoFirst)
     }
 }
 
-TEST(PreCheck, UnreadableInstalledReleaseFails)
-{
+TEST(PreCheck, UnreadableInstalledReleaseFails) {
     Root root;
     Build(root);
     root.File("/etc.defaults/VERSION", "nothing=\"here\"\n");
@@ -252,8 +245,7 @@ TEST(PreCheck, UnreadableInstalledReleaseFails)
     EXPECT_EQ(ResultKey(root, "can_continue"), "<absent>");
 }
 
-TEST(PreCheck, VirtualMachineClusterBlocksOnlyOnItsAnswers)
-{
+TEST(PreCheck, VirtualMachineClusterBlocksOnlyOnItsAnswers) {
     struct Case {
         const char *what;
         int allVmStop;  // the tool's answer to --is-all-vm-stop-in-cluster
@@ -288,8 +280,7 @@ TEST(PreCheck, VirtualMachineClusterBlocksOnlyOnItsAnswers)
     }
 }
 
-TEST(PreCheck, LunOnAFullVolumeBlocks)
-{
+TEST(PreCheck, LunOnAFullVolumeBlocks) {
     struct Case {
         const char *what;
         const char *sizeKiB;  // tmpfs size; the configuration takes one 4 KiB page
@@ -323,8 +314,7 @@ TEST(PreCheck, LunOnAFullVolumeBlocks)
     }
 }
 
-TEST(PreCheck, HaPairChecks)
-{
+TEST(PreCheck, HaPairChecks) {
     struct Case {
         const char *what;
         const char *build;
@@ -362,8 +352,7 @@ TEST(PreCheck, HaPairChecks)
     }
 }
 
-TEST(PreCheck, PackageChecksWithoutHaDoNotRun)
-{
+TEST(PreCheck, PackageChecksWithoutHaDoNotRun) {
     Root root;
     Build(root);
     root.StandIn("/usr/bren/bin/brenpkg", ExitWith(0));
@@ -372,8 +361,7 @@ TEST(PreCheck, PackageChecksWithoutHaDoNotRun)
     EXPECT_TRUE(root.Calls("brenpkg").empty());
 }
 
-TEST(PreCheck, ReplicationAndContainerEdition)
-{
+TEST(PreCheck, ReplicationAndContainerEdition) {
     struct Case {
         const char *what;
         std::vector<std::string> files;
@@ -405,8 +393,7 @@ TEST(PreCheck, ReplicationAndContainerEdition)
     }
 }
 
-TEST(PreCheck, VideoPackageBuild)
-{
+TEST(PreCheck, VideoPackageBuild) {
     struct Case {
         const char *info;
         bool blocks;
@@ -437,8 +424,7 @@ TEST(PreCheck, VideoPackageBuild)
     }
 }
 
-TEST(SoftCheck, PackageNotesListTheInstalledPackages)
-{
+TEST(SoftCheck, PackageNotesListTheInstalledPackages) {
     const std::string item = "<li style=\"list-style-position: inside;\">";
     struct Case {
         std::vector<std::string> enabled;
@@ -465,8 +451,7 @@ TEST(SoftCheck, PackageNotesListTheInstalledPackages)
     }
 }
 
-TEST(SoftCheck, RoomForThePackagesOnInternalVolumes)
-{
+TEST(SoftCheck, RoomForThePackagesOnInternalVolumes) {
     // A 4 MiB tmpfs has 4096 KiB free; the packages need more than twice
     // packageextractsize.
     struct Case {
@@ -501,8 +486,7 @@ TEST(SoftCheck, RoomForThePackagesOnInternalVolumes)
     }
 }
 
-TEST(SoftCheck, DeskworkVersions)
-{
+TEST(SoftCheck, DeskworkVersions) {
     struct Case {
         const char *version;
         bool syncBay;
@@ -525,8 +509,7 @@ TEST(SoftCheck, DeskworkVersions)
     }
 }
 
-TEST(SoftCheck, VirtualMachineClusterNote)
-{
+TEST(SoftCheck, VirtualMachineClusterNote) {
     Root root;
     Build(root);
     root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n");
@@ -539,8 +522,7 @@ TEST(SoftCheck, VirtualMachineClusterNote)
     EXPECT_EQ(ResultKey(root, "reason"), "enu:vmm_will_enter_incompatible_after_update_desc<br>");
 }
 
-TEST(SoftCheck, NotesComeInTheirOrder)
-{
+TEST(SoftCheck, NotesComeInTheirOrder) {
     Root root;
     Build(root);
     root.File("/var/packages/MailDeck/enabled", "");
@@ -558,8 +540,7 @@ TEST(SoftCheck, NotesComeInTheirOrder)
               "enu:vmm_will_enter_incompatible_after_update_desc<br>");
 }
 
-TEST(SoftCheck, DiskCompatibilityDatabaseOnlyGrowsNewer)
-{
+TEST(SoftCheck, DiskCompatibilityDatabaseOnlyGrowsNewer) {
     Root root;
     Build(root);
     // The patch's databases: same, newer and new.
@@ -611,8 +592,7 @@ TEST(SoftCheck, DiskCompatibilityDatabaseOnlyGrowsNewer)
                      }));
 }
 
-TEST(SoftCheck, UnpackFailureSkipsTheRefresh)
-{
+TEST(SoftCheck, UnpackFailureSkipsTheRefresh) {
     Root root;
     Build(root);
     root.File(std::string(kPatchDir) + "/DiskCompatibilityDB.tar", "not a tar file");
@@ -624,8 +604,7 @@ TEST(SoftCheck, UnpackFailureSkipsTheRefresh)
 
 // Started by a relative path, the check still finds its patch: the tools it
 // runs work from "/".
-TEST(SoftCheck, RelativeProgramPathRefreshesTheDatabase)
-{
+TEST(SoftCheck, RelativeProgramPathRefreshesTheDatabase) {
     Root root;
     Build(root);
     const std::string src = root.ScratchPath("db");

@@ -24,21 +24,18 @@ using bren::sandbox::StandInAnswer;
 
 namespace {
 
-std::string UniqueName(const char *prefix)
-{
+std::string UniqueName(const char *prefix) {
     return std::string(prefix) + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}());
 }
 
-bool HostExists(const std::string &path)
-{
+bool HostExists(const std::string &path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
 
-TEST(SandboxIsolation, WritesStayInTheFixture)
-{
+TEST(SandboxIsolation, WritesStayInTheFixture) {
     Root root;
     const std::string name = UniqueName("sandbox-probe-");
     root.File("/tmp/given", "from the fixture\n");
@@ -62,8 +59,7 @@ TEST(SandboxIsolation, WritesStayInTheFixture)
     EXPECT_NE(root.HostPath("/usr/" + name).find("/usr-upper/"), std::string::npos) << "written to the overlay";
 }
 
-TEST(SandboxIsolation, FixtureEntriesKeepTypeModeAndOwner)
-{
+TEST(SandboxIsolation, FixtureEntriesKeepTypeModeAndOwner) {
     Root root;
     root.File("/etc/breninfo.conf", "unique=\"bren_x86_test\"\n", 0600, 1000, 100);
     root.Directory("/volume1/@tmp", 0770, 1001, 1001);
@@ -95,8 +91,7 @@ TEST(SandboxIsolation, FixtureEntriesKeepTypeModeAndOwner)
     EXPECT_EQ(root.ReadFile("/volume1/link"), "unique=\"bren_x86_test\"\n");
 }
 
-TEST(SandboxRun, ExitStatusSignalTimeoutAndStdin)
-{
+TEST(SandboxRun, ExitStatusSignalTimeoutAndStdin) {
     Root root;
     EXPECT_EQ(root.Shell("exit 7").exitStatus, 7);
     RunResult killed = root.Shell("kill -SEGV $$");
@@ -126,8 +121,7 @@ TEST(SandboxRun, ExitStatusSignalTimeoutAndStdin)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
-TEST(SandboxStandIn, RecordsArgumentsAndStdinAndAnswers)
-{
+TEST(SandboxStandIn, RecordsArgumentsAndStdinAndAnswers) {
     Root root;
     StandInAnswer node;
     node.exitStatus = 3;
@@ -156,8 +150,7 @@ TEST(SandboxStandIn, RecordsArgumentsAndStdinAndAnswers)
     EXPECT_FALSE(HostExists("/usr/bin/crm_node"));
 }
 
-TEST(SandboxStandIn, CksumMatchesThePosixTool)
-{
+TEST(SandboxStandIn, CksumMatchesThePosixTool) {
     Root root;
     std::string big(300000, '\0');
     std::mt19937 gen(7);
@@ -184,8 +177,7 @@ TEST(SandboxStandIn, CksumMatchesThePosixTool)
     EXPECT_EQ(root.Calls("cksum")[1].stdinText, "a");
 }
 
-TEST(SandboxKernel, PlatformEntriesReadableAndWritable)
-{
+TEST(SandboxKernel, PlatformEntriesReadableAndWritable) {
     Root root;
     root.File("/proc/sys/kernel/bren_install_flag", "0\n");
     root.File("/proc/sys/kernel/bren_hw_version", "BREN-X86-j1\n");
@@ -202,8 +194,7 @@ TEST(SandboxKernel, PlatformEntriesReadableAndWritable)
 }
 
 // Logs from inside through the real /dev/log path, as the code under test does.
-TEST(SandboxSyslog, RecordsCarryFacilitySeverityAndText)
-{
+TEST(SandboxSyslog, RecordsCarryFacilitySeverityAndText) {
     if (InSandbox()) {
         openlog("updater", LOG_PID, LOG_USER);
         syslog(LOG_ERR, "%s:%d %s", "upgrade_main.cpp", 321, "Start of the updater...");
@@ -233,8 +224,7 @@ TEST(SandboxSyslog, RecordsCarryFacilitySeverityAndText)
     EXPECT_FALSE(r.HasLogContaining("burst.cpp"));
 }
 
-TEST(SandboxSyslog, StripsOnlyAFileLinePrefix)
-{
+TEST(SandboxSyslog, StripsOnlyAFileLinePrefix) {
     const std::pair<const char *, const char *> cases[] = {
         {"file_get_key_value.cpp:12 Open failed", "Open failed"},
         {"disk/disk_get_cache_file.cpp:7 x y", "x y"},
@@ -247,8 +237,7 @@ TEST(SandboxSyslog, StripsOnlyAFileLinePrefix)
 }
 
 // The shim is preloaded into the command; a 5-second sleep must return at once.
-TEST(SandboxInstantWaits, SleepsReturnAtOnceAndAreRecorded)
-{
+TEST(SandboxInstantWaits, SleepsReturnAtOnceAndAreRecorded) {
     if (InSandbox()) {
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(sleep(5), 0u);
@@ -289,8 +278,7 @@ TEST(SandboxInstantWaits, SleepsReturnAtOnceAndAreRecorded)
 SANDBOX_TEST(SandboxSelfExec, BodyRunsInsideTheRoot, [](Root &root) {
     root.File("/etc/breninfo.conf", "support_xa=\"yes\"\n");
     root.File("/proc/sys/kernel/bren_serial", "1234ABC\n");
-})
-{
+}) {
     std::ifstream conf("/etc/breninfo.conf");
     std::string line;
     ASSERT_TRUE(std::getline(conf, line));
@@ -354,14 +342,12 @@ TEST(SandboxSelfExec, EveryRowInAFreshRootAndTheAfterStepSeesItsRun) {
 }
 
 // Only ever run as the inner half of InnerFailureFailsTheOuterTest.
-TEST(SandboxSelfExec, DISABLED_DeliberatelyFailingInner)
-{
+TEST(SandboxSelfExec, DISABLED_DeliberatelyFailingInner) {
     ASSERT_TRUE(InSandbox());
     ADD_FAILURE() << "deliberate inner failure";
 }
 
-TEST(SandboxSelfExec, InnerFailureFailsTheOuterTest)
-{
+TEST(SandboxSelfExec, InnerFailureFailsTheOuterTest) {
     Root root;
     RunResult r = root.RunSelf("SandboxSelfExec.DISABLED_DeliberatelyFailingInner", {"--gtest_also_run_disabled_tests"});
     EXPECT_FALSE(r.Exited(0)) << r.Describe();
@@ -374,8 +360,7 @@ TEST(SandboxSelfExec, InnerFailureFailsTheOuterTest)
     EXPECT_NONFATAL_FAILURE(bren::sandbox::ExpectInnerPassed(none), "failed inside the sandbox");
 }
 
-TEST(SandboxLoop, Ext2ImageMountsInsideAndIsDetachedAfterwards)
-{
+TEST(SandboxLoop, Ext2ImageMountsInsideAndIsDetachedAfterwards) {
     std::string image;
     std::vector<std::string> devices;
     {

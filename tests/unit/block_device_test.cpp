@@ -84,8 +84,7 @@ SANDBOX_TEST(BlockDevice, InfoFallsBackOnlyWhenUnreadable, [](Root &root) {
     root.File("/tmp/block/sata2", "ata_port_no=\"4\"\n");
     root.File("/tmp/block/sata2.remove", "ata_port_no=\"5\"\nunique=\"KX1211\"\n");
     root.File("/tmp/block/sata3.remove", "unique=\"KX1222\"\n");
-})
-{
+}) {
     struct Case {
         const char *device;
         const char *key;
@@ -172,8 +171,7 @@ SANDBOX_TEST(BlockDevice, AllSourcesMissingIsLogged, [](Root &) {},
     EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
 }
 
-SANDBOX_TEST(BlockDevice, MultipathResolvesToBottomDisks, MultipathDisks)
-{
+SANDBOX_TEST(BlockDevice, MultipathResolvesToBottomDisks, MultipathDisks) {
     EXPECT_EQ(BRENDiskIsDM("dm-0"), 1);
     EXPECT_EQ(BRENDiskIsDM("/dev/dm-1"), 1);
     EXPECT_EQ(BRENDiskIsDM("sdb"), 0);
@@ -207,8 +205,7 @@ SANDBOX_TEST(BlockDevice, WithoutMultipathTheDeviceIsItsOwnDisk, [](Root &root) 
     MultipathDisks(root);
     root.File("/etc.defaults/breninfo.conf", "support_multipath=\"no\"\n");
     hwa::Disk(root, "dm-0", "pciepath=\"dm-own\"\n");
-})
-{
+}) {
     char szName[16];
     ASSERT_EQ(BRENDiskPhysicalNameGet("dm-0", szName, sizeof szName), 0);
     EXPECT_STREQ(szName, "dm-0");

@@ -109,8 +109,7 @@ SANDBOX_TEST(CksumSample, FixedValuesAndOffsets, [](Root &root) {
     root.File("/s/three", "abc");
     root.Symlink("/s/link", "abcdef");
     root.Directory("/s/dir");
-})
-{
+}) {
     struct Case {
         const char *path;
         int64_t offsetIn;
@@ -164,8 +163,7 @@ SANDBOX_TEST(CksumSample, FixedValuesAndOffsets, [](Root &root) {
     EXPECT_EQ(BLIBCFileStatSize("/s/ten", &offset, &value, nullptr), 0x0D00);
 }
 
-SANDBOX_TEST(CksumCheck, ListVariants)
-{
+SANDBOX_TEST(CksumCheck, ListVariants) {
     MakeReleaseDir(kDir);
     MakeReleaseDir("/rel2");
     WriteFile("/outside", "not a release file\n");
@@ -242,8 +240,7 @@ SANDBOX_TEST(CksumCheck, ListVariants)
 
 // The whole file system as the directory: "/" is the one directory whose
 // entries do not begin with "<dir>/".
-SANDBOX_TEST(CksumCheck, RootDirectory)
-{
+SANDBOX_TEST(CksumCheck, RootDirectory) {
     WriteFile("/zImage", "kernel\n");
     WriteFile("/checksum.bren", MakeLine("/", "zImage").Text());
     EXPECT_EQ(BLIBCCksumCheck("/"), 0);
@@ -251,8 +248,7 @@ SANDBOX_TEST(CksumCheck, RootDirectory)
 
 SANDBOX_TEST(CksumCheck, ToolFailing, [](Root &root) { StandInAnswer failing;
     failing.exitStatus = 1;
-    root.StandIn("/usr/bin/cksum", failing); })
-{
+    root.StandIn("/usr/bin/cksum", failing); }) {
     MakeReleaseDir(kDir);
     // Lines for entries that do not need the tool still pass...
     WriteFile(std::string(kDir) + "/checksum.bren", "0 0 fifo 51 1824\n");
@@ -297,8 +293,7 @@ int CheckThroughStream(const std::string &text, size_t failAfter) {
 
 }  // namespace
 
-SANDBOX_TEST(CksumCheck, ReadErrorAfterTheFirstEntryFails)
-{
+SANDBOX_TEST(CksumCheck, ReadErrorAfterTheFirstEntryFails) {
     MakeReleaseDir(kDir);
     std::string first = MakeLine(kDir, "zImage").Text();
     std::string text = first + MakeLine(kDir, "rd.gz").Text();
@@ -311,8 +306,7 @@ SANDBOX_TEST(CksumCheck, ReadErrorAfterTheFirstEntryFails)
 SANDBOX_TEST(CksumCheck, PlantedTemporaryFileIsNeitherFollowedNorTrusted, [](Root &root) {
     root.File("/etc/victim", "precious\n");
     root.Symlink("/tmp/cksum.tmp", "/etc/victim");
-})
-{
+}) {
     MakeReleaseDir(kDir);
     WriteFile(std::string(kDir) + "/checksum.bren", MakeLine(kDir, "zImage").Text());
     EXPECT_EQ(BLIBCCksumCheck(kDir), 0);
@@ -324,8 +318,7 @@ SANDBOX_TEST(CksumCheck, PlantedTemporaryFileIsNeitherFollowedNorTrusted, [](Roo
     EXPECT_EQ(ReadAll("/tmp/cksum.tmp").find(MakeLine(kDir, "zImage").crc + " 19 "), 0u);
 }
 
-SANDBOX_TEST(CksumTmpMatch, FirstTwoFieldsOfTheFirstLine)
-{
+SANDBOX_TEST(CksumTmpMatch, FirstTwoFieldsOfTheFirstLine) {
     EXPECT_EQ(BLIBCCksumTmpMatch("1", "2"), 0x0900) << "no file";
     struct Case {
         const char *content;

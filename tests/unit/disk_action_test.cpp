@@ -296,8 +296,7 @@ SANDBOX_TEST(DiskActionLoad, DefaultThenCustomOfTheLowerCaseModel, [](Root &root
     root.File("/etc.defaults/breninfo.conf", "upnpmodelname=\"AB123+\"\n");
     root.File("/var/lib/diskaction/diskaction.xml", kDefault);
     root.File("/var/lib/diskaction/ab123+_diskaction_custom.xml", kCustom);
-})
-{
+}) {
     Db d;
     ASSERT_EQ(bren::diskaction::DbLoad("/var/lib/diskaction/", &d.db), 0);
     ASSERT_EQ(d.db.count, 4);
@@ -309,8 +308,7 @@ SANDBOX_TEST(DiskActionLoad, DefaultThenCustomOfTheLowerCaseModel, [](Root &root
 
 SANDBOX_TEST(DiskActionLoad, MissingCustomLeavesTheDefaults, [](Root &root) {
     root.File("/var/lib/diskaction/diskaction.xml", kDefault);
-})
-{
+}) {
     Db d;
     ASSERT_EQ(bren::diskaction::DbLoad("/var/lib/diskaction/", &d.db), 0);
     EXPECT_EQ(d.db.count, 3);
@@ -324,8 +322,7 @@ SANDBOX_TEST(DiskActionLoad, BrokenFilesFailWithTheRuleCode, [](Root &root) {
     root.File("/var/lib/diskaction/diskaction.xml", "<disk_control></disk_control>");
     root.File("/var/lib/other/diskaction.xml", kDefault);
     root.File("/var/lib/other/ab123_diskaction_custom.xml", "<disk_control_custom><disk>");
-})
-{
+}) {
     Db d;
     EXPECT_EQ(bren::diskaction::DbLoad("/var/lib/diskaction/", &d.db), -1);
     EXPECT_EQ(BLIBCErrGet(), 0x2B00);
@@ -337,8 +334,7 @@ SANDBOX_TEST(DiskActionLoad, BrokenFilesFailWithTheRuleCode, [](Root &root) {
 
 SANDBOX_TEST(DiskActionGet, FilledListIsReleasedAndEveryFailureLeavesItEmpty, [](Root &root) {
     root.File("/var/lib/diskaction/diskaction.xml", "<disk_control/>");
-})
-{
+}) {
     int32_t mask = 5;
     auto *pNode = static_cast<DISK_ACTION_LIST *>(std::calloc(1, sizeof(DISK_ACTION_LIST)));
     DISK_ACTION_LIST *pList = pNode;
@@ -378,8 +374,7 @@ void NvmeMachine(Root &root) {
 </disk_control_custom>)");
 }
 
-SANDBOX_TEST(DiskActionGet, RulesOfBothFilesThatApplyToTheDisk, NvmeMachine)
-{
+SANDBOX_TEST(DiskActionGet, RulesOfBothFilesThatApplyToTheDisk, NvmeMachine) {
     int32_t mask = 0;
     DISK_ACTION_LIST *pList = nullptr;
     ASSERT_EQ(BRENDiskConfigDiskActionGet("/dev/nvme0n1", &mask, &pList), 0);

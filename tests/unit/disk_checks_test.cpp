@@ -94,8 +94,7 @@ SANDBOX_TEST(DiskChecks, ModelIsTrimmedAndVendorFollowsTheModel, [](Root &root) 
     root.File("/sys/block/sata4/device/vendor", "ATA\n");
     root.File("/sys/block/sata5/device/vendor", "ATA\n");
     root.File("/run/brenstorage/disks/sata3/vendor", "Cached");
-})
-{
+}) {
     char buf[128];
     ASSERT_EQ(BRENDiskGetModel("/dev/sata1", buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "ST4000VN008-2DR166");
@@ -136,8 +135,7 @@ SANDBOX_TEST(DiskChecks, AttributeCacheReaders, [](Root &root) {
     root.Directory("/run/brenstorage/disks/sata1/dir");
     root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
     root.File("/run/brenstorage/disks/sata2/sct_cmd_support", "zero\n");
-})
-{
+}) {
     char buf[64];
     ASSERT_EQ(BRENDiskGetModelFromCache("/dev/sata1", buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "WD40EFRX\n");
@@ -185,8 +183,7 @@ SANDBOX_TEST(DiskChecks, RotationAndProtocol, [](Root &root) {
     root.File("/sys/block/sata2/queue/rotational", "1\n");
     root.File("/sys/block/sata3/queue/rotational", "");
     root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\nsupportsas=\"no\"\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskIsSSD("/dev/sata1"), 1);
     EXPECT_EQ(BRENDiskIsSSD("/dev/sata2"), 0);
     EXPECT_EQ(BRENDiskIsSSD("/dev/sata3"), 1);
@@ -200,14 +197,12 @@ SANDBOX_TEST(DiskChecks, RotationAndProtocol, [](Root &root) {
 
 SANDBOX_TEST(DiskChecks, VirtualPlatformSpeaksSas, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "brenbios=\"kvmx64\"\nsupportnvme=\"yes\"\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskScsiProtocolGet("/dev/nvme0n1"), BREN_DISK_PROTOCOL_SAS);
     EXPECT_EQ(BRENDiskIsSataDisk("/dev/sata1"), 0);
 }
 
-SANDBOX_TEST(DiskChecks, SecureEraseNeedsALiveEraser, [](Root &) {})
-{
+SANDBOX_TEST(DiskChecks, SecureEraseNeedsALiveEraser, [](Root &) {}) {
     std::ofstream("/tmp/diskerasingpid") << "/dev/sata1=\"" << getpid() << "\"\n/dev/sata2=\"999999\"\n/dev/sata3=\"0\"\n";
     EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata1"), 1);
     EXPECT_EQ(BRENDiskIsSecureErasing("/dev/sata2"), 0);
@@ -218,8 +213,7 @@ SANDBOX_TEST(DiskChecks, SecureEraseNeedsALiveEraser, [](Root &) {})
 
 // Anyone may plant the marker's name in /tmp: a FIFO must not stall the test
 // (and every disk record with it), and a link is not taken for the marker.
-SANDBOX_TEST(DiskChecks, SecureEraseMarkerPlantedInTmp, [](Root &) {})
-{
+SANDBOX_TEST(DiskChecks, SecureEraseMarkerPlantedInTmp, [](Root &) {}) {
     std::ofstream("/tmp/elsewhere") << "/dev/sata1=\"" << getpid() << "\"\n";
     ::alarm(20);
     ASSERT_EQ(mkfifo("/tmp/diskerasingpid", 0666), 0);
@@ -237,8 +231,7 @@ SANDBOX_TEST(DiskChecks, SataDriverOfTheScsiHost, [](Root &root) {
     root.Directory("/sys/other/sdb/device");
     root.Symlink("/sys/block/sdb", "../other/sdb");
     root.File("/sys/other/scsi_host/host3/proc_name", "mv14xx\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskIsMvSocDriver("/dev/sda"), 1);
     EXPECT_EQ(BRENDiskIsMv1475Driver("/dev/sda"), 0);
     EXPECT_EQ(BRENDiskIsMvSocDriver("sdb"), 0);
@@ -260,8 +253,7 @@ SANDBOX_TEST(DiskChecks, SctTemperatureFromTheStatusDump, [](Root &root) {
                        "echo ' b0     00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00'\n"
                        "echo \" c0     00 00 00 00 00 00 00 00  $t 00 00 00 00 00 00 00\"\n"
                        "echo ' d0     ff ff ff ff ff ff ff ff  ff ff ff ff ff ff ff ff'\n");
-})
-{
+}) {
     const struct {
         const char *path;
         int temperature;
@@ -293,8 +285,7 @@ void AdapterCardFixture(Root &root) {
 
 }  // namespace
 
-SANDBOX_TEST(DiskChecks, AdapterCardSupportOfThisMachine, AdapterCardFixture)
-{
+SANDBOX_TEST(DiskChecks, AdapterCardSupportOfThisMachine, AdapterCardFixture) {
     EXPECT_EQ(BRENExternalAdapterCardConf("M2D20", "sup_nvme"), 1);
     EXPECT_EQ(BRENExternalAdapterCardConf("M2D20", "sup_sata"), 0);
     EXPECT_EQ(BRENExternalAdapterCardConf("E10M20-T1", "sup_nvme"), 1);
@@ -310,8 +301,7 @@ SANDBOX_TEST(DiskChecks, AdapterCardSupportOfThisMachine, AdapterCardFixture)
 
 SANDBOX_TEST(DiskChecks, AdapterCardSupportWithoutDefaults, [](Root &root) {
     root.File("/proc/sys/kernel/bren_hw_version", "RS4021xs+\n");
-})
-{
+}) {
     EXPECT_EQ(BRENExternalAdapterCardConf("M2D20", "sup_nvme"), -1);
     EXPECT_NE(access("/run/adapter_cards.conf", F_OK), 0);
 }
@@ -329,8 +319,7 @@ SANDBOX_TEST(DiskChecks, RunningWhenAnyPhysicalMemberRuns, [](Root &root) {
     root.File("/sys/block/sdc/device/state", "running\n");
     root.File("/sys/block/sdd/dev", "8:48\n");
     root.File("/sys/block/sdd/device/state", "blocked\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskIsRunning("/dev/dm-0"), 1);
     EXPECT_EQ(BRENDiskIsRunning("/dev/sdc"), 1);
     EXPECT_EQ(BRENDiskIsRunning("/dev/sdb"), 0);
@@ -340,15 +329,13 @@ SANDBOX_TEST(DiskChecks, RunningWhenAnyPhysicalMemberRuns, [](Root &root) {
     EXPECT_EQ(BRENDiskIsRunning(nullptr), 0);
 }
 
-SANDBOX_TEST(DiskChecks, BiosDeviceOpensReadWrite, [](Root &root) { root.File("/dev/brenbios", ""); })
-{
+SANDBOX_TEST(DiskChecks, BiosDeviceOpensReadWrite, [](Root &root) { root.File("/dev/brenbios", ""); }) {
     const int fd = BRENBiosOpen();
     ASSERT_GE(fd, 0);
     EXPECT_EQ(fcntl(fd, F_GETFL) & O_ACCMODE, O_RDWR);
     close(fd);
 }
 
-SANDBOX_TEST(DiskChecks, NoBiosDevice, [](Root &) {})
-{
+SANDBOX_TEST(DiskChecks, NoBiosDevice, [](Root &) {}) {
     EXPECT_EQ(BRENBiosOpen(), -1);
 }

@@ -288,8 +288,7 @@ TEST(DiskCompatLatest, LargestFirmwareBuildWithItsImage) {
 
 SANDBOX_TEST(DiskCompatBuild, ReadsBaseAndNano, [](Root &root) {
     root.File("/etc.defaults/VERSION", "base=\"64570\"\nnano=\"3\"\nbuildnumber=\"64570\"\n");
-})
-{
+}) {
     int base = -1, nano = -1;
     ASSERT_EQ(BRENVKSBuildGet(&base, &nano), 0);
     EXPECT_EQ(base, 64570);
@@ -299,16 +298,14 @@ SANDBOX_TEST(DiskCompatBuild, ReadsBaseAndNano, [](Root &root) {
 
 SANDBOX_TEST(DiskCompatBuild, MissingNanoFails, [](Root &root) {
     root.File("/etc.defaults/VERSION", "base=\"abc\"\n");
-})
-{
+}) {
     int base = -1, nano = -1;
     EXPECT_EQ(BRENVKSBuildGet(&base, &nano), -1);
 }
 
 SANDBOX_TEST(DiskCompatBuild, UnscannableBaseGivesZero, [](Root &root) {
     root.File("/etc.defaults/VERSION", "base=\"abc\"\nnano=\"x\"\n");
-})
-{
+}) {
     int base = -1, nano = -1;
     ASSERT_EQ(BRENVKSBuildGet(&base, &nano), 0);
     EXPECT_EQ(base, 0);
@@ -319,8 +316,7 @@ SANDBOX_TEST(DiskCompatPath, ChassisDiskUsesTheHostDatabaseOfTheModel, [](Root &
     root.File("/etc.defaults/breninfo.conf", "upnpmodelname=\" KS920+ \"\n");
     root.File("/var/run/model.dtb", hwa::FixtureModel());
     hwa::Disk(root, "sata1", "pciepath=\"0000:00:12.0\"\nata_port_no=\"1\"\n");
-})
-{
+}) {
     char path[4095];
     ASSERT_EQ(BRENDiskCompatibilityDbPathGetDefault("/dev/sata1", path, sizeof path), 0);
     EXPECT_STREQ(path, "/var/lib/disk-compatibility/ks920+_host_v7.db");
@@ -330,8 +326,7 @@ SANDBOX_TEST(DiskCompatPath, ChassisDiskUsesTheHostDatabaseOfTheModel, [](Root &
 
 SANDBOX_TEST(DiskCompatPath, NoModelNoPath, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "unique=\"x\"\n");
-})
-{
+}) {
     char path[4095];
     EXPECT_EQ(BRENDiskCompatibilityDbPathGetDefault("/dev/sata1", path, sizeof path), -1);
 }
@@ -339,8 +334,7 @@ SANDBOX_TEST(DiskCompatPath, NoModelNoPath, [](Root &root) {
 SANDBOX_TEST(DiskCompatGet, UncheckedPlatformAnswersFourWithoutTheDisk, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "upnpmodelname=\"KS920+\"\nsupport_disk_compatibility=\"no\"\n");
     root.File("/etc.defaults/VERSION", "base=\"64570\"\nnano=\"0\"\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskCompatibilityGet("/dev/sata1", 64570, 0, 0), 4);
     EXPECT_EQ(BRENDiskCompatibilityGetCurrent("/dev/sata1", 0), 4);
     // Forced, the missing disk gives no answer.
@@ -350,8 +344,7 @@ SANDBOX_TEST(DiskCompatGet, UncheckedPlatformAnswersFourWithoutTheDisk, [](Root 
 
 SANDBOX_TEST(DiskCompatGet, CurrentWithoutAReadableBuildFails, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "support_disk_compatibility=\"yes\"\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskCompatibilityGetCurrent("/dev/sata1", 0), -1);
 }
 
@@ -378,8 +371,7 @@ SANDBOX_TEST(DiskCompatGet, NvmeDriveAgainstTheHostDatabase, [](Root &root) {
         "F1": {"vks_ver": [], "compatibility_interval": [{"compatibility": "unverified"}]},
         "default": {"vks_ver": ["64570.2"], "compatibility_interval": [{"compatibility": "support"},
                                                                    {"compatibility": "not_support"}]}}}})");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskCompatibilityGet("/dev/nvme0n1", 64570, 1, 0), 1);
     EXPECT_EQ(BRENDiskCompatibilityGet("/dev/nvme0n1", 64570, 2, 0), 3);
     EXPECT_EQ(BRENDiskCompatibilityGetCurrent("/dev/nvme0n1", 0), 3);
@@ -388,8 +380,7 @@ SANDBOX_TEST(DiskCompatGet, NvmeDriveAgainstTheHostDatabase, [](Root &root) {
 SANDBOX_TEST(DiskCompatGet, MalformedOrMissingDatabaseGivesNoAnswer, [](Root &root) {
     NvmeMachine(root, R"({"disk_compatbility_info": {"KNV3400)");
     root.File("/var/lib/disk-compatibility/other_v7.db", "[]");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskCompatibilityGet("/dev/nvme0n1", 64570, 2, 0), 0);
 }
 
@@ -404,8 +395,7 @@ SANDBOX_TEST(DiskCompatGet, BayDiskJudgedByItsFirmware, [](Root &root) {
     root.File("/sys/block/sata1/device/model", "HAT5300-8T      \n");
     root.File("/dev/sata1", "");
     root.File("/var/lib/disk-compatibility/ks920+_host_v7.db", std::string(R"({"disk_compatbility_info": )") + kInfo + "}");
-})
-{
+}) {
     const struct {
         const char *firm;
         int32_t status;

@@ -100,8 +100,7 @@ using Names_t = std::vector<std::string>;
 
 }  // namespace
 
-SANDBOX_TEST(DiskEnum, PortTypes, MachineCardBlocked)
-{
+SANDBOX_TEST(DiskEnum, PortTypes, MachineCardBlocked) {
     const struct {
         const char *device;
         int port;
@@ -124,8 +123,7 @@ SANDBOX_TEST(DiskEnum, PortTypes, MachineCardBlocked)
     EXPECT_EQ(BRENDiskContainerGet(nullptr, &container), -1);
 }
 
-SANDBOX_TEST(DiskEnum, Locations, MachineCardSupported)
-{
+SANDBOX_TEST(DiskEnum, Locations, MachineCardSupported) {
     const struct {
         const char *path;
         BRENDiskLocation loc;
@@ -189,8 +187,7 @@ SANDBOX_TEST(DiskEnum, CardSocketsAreTheChildrenNamedNvme, [](Root &root) {
         root.File(dir + "/device/bren_block_info", std::string("pciepath=\"") + d.path + "\"\n");
         root.Symlink(std::string("/sys/block/") + d.name, dir);
     }
-})
-{
+}) {
     NVME_SPEC spec{};
     ASSERT_EQ(BRENNVMeModelSpecGet(&spec, "nvme1n1"), 0);
     EXPECT_EQ(spec.count, 1);
@@ -205,8 +202,7 @@ SANDBOX_TEST(DiskEnum, CardSocketsAreTheChildrenNamedNvme, [](Root &root) {
     EXPECT_EQ(BRENNVMeSlotInfoGet("/dev/nvme5n1", &slot), -1);
 }
 
-SANDBOX_TEST(DiskEnum, DiskRecord, MachineCardSupported)
-{
+SANDBOX_TEST(DiskEnum, DiskRecord, MachineCardSupported) {
     std::ofstream("/tmp/diskerasingpid") << "/dev/sata2=\"" << getpid() << "\"\n";
     BRENDiskInfo *pInfo = nullptr;
     ASSERT_EQ(BRENDiskInfoGet("/dev/sata3p5", &pInfo), 1);
@@ -242,8 +238,7 @@ SANDBOX_TEST(DiskEnum, DiskRecord, MachineCardSupported)
     EXPECT_EQ(pInfo, nullptr);
 }
 
-SANDBOX_TEST(DiskEnum, NameListers, MachineCardBlocked)
-{
+SANDBOX_TEST(DiskEnum, NameListers, MachineCardBlocked) {
     SzList *pList = BLIBCSzListAlloc(1024);
     ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_INTERNAL, &pList), 0);
     // Sorted as text; the blocked card drive and the slot of unknown port
@@ -287,8 +282,7 @@ SANDBOX_TEST(DiskEnum, NameListers, MachineCardBlocked)
     BLIBCSzListFree(pList);
 }
 
-SANDBOX_TEST(DiskEnum, HostLocatorAndDiskOnModule, MachineCardSupported)
-{
+SANDBOX_TEST(DiskEnum, HostLocatorAndDiskOnModule, MachineCardSupported) {
     char buf[32] = "untouched";
     ASSERT_EQ(BRENDiskLocateHostGet("/dev/sata1", buf, sizeof buf, 0), 0);
     EXPECT_STREQ(buf, "untouched");
@@ -411,8 +405,7 @@ int Enumerate(uint32_t mask, BRENDiskInfoList **ppList, bool cached) {
 
 }  // namespace
 
-SANDBOX_TEST(DiskEnum, FreshEnumerationByContainer, MachineWithTemperatures)
-{
+SANDBOX_TEST(DiskEnum, FreshEnumerationByContainer, MachineWithTemperatures) {
     BRENDiskInfoList *pList = nullptr;
     ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, false), 6);
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1", "sata1", "sata10", "sata2", "sata3"}));
@@ -446,8 +439,7 @@ SANDBOX_TEST(DiskEnum, FreshEnumerationByContainer, MachineWithTemperatures)
 SANDBOX_TEST(DiskEnum, ChassisWithoutDisksFailsTheEnumeration, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\n");
     root.Directory("/sys/block");
-})
-{
+}) {
     BRENDiskInfoList *pList = nullptr;
     EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS | BREN_CONTAINER_USB, &pList, false), -1);
     EXPECT_EQ(pList, nullptr);
@@ -457,15 +449,13 @@ SANDBOX_TEST(DiskEnum, ChassisWithoutDisksFailsTheEnumeration, [](Root &root) {
 SANDBOX_TEST(DiskEnum, UsbStationMayHaveNoChassisDisk, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "usbstation=\"yes\"\n");
     root.Directory("/sys/block");
-})
-{
+}) {
     BRENDiskInfoList *pList = nullptr;
     EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, false), 0);
     EXPECT_EQ(pList, nullptr);
 }
 
-SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineWithTemperatures)
-{
+SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineWithTemperatures) {
     ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
     struct stat st;
     ASSERT_EQ(stat("/tmp/enumlist_det", &st), 0);
@@ -515,8 +505,7 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
     EXPECT_EQ(BRENDiskInfoEnum(nullptr, nullptr), -1);
 }
 
-SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
-{
+SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures) {
     std::ofstream("/tmp/victim") << "keep\n";
     ASSERT_EQ(symlink("/tmp/victim", "/tmp/enumlist_det.tmp"), 0);
     ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
@@ -530,8 +519,7 @@ SANDBOX_TEST(DiskEnum, CacheWriterReplacesAPlantedLink, MachineWithTemperatures)
 
 // The rename fails when a folder holds the name: the answer stays 0, the
 // folder is untouched, and the records go with their temporary file.
-SANDBOX_TEST(DiskEnum, CacheWriterLeavesNoTemporaryWhenTheRenameFails, MachineWithTemperatures)
-{
+SANDBOX_TEST(DiskEnum, CacheWriterLeavesNoTemporaryWhenTheRenameFails, MachineWithTemperatures) {
     ASSERT_EQ(mkdir("/tmp/enumlist_det", 0755), 0);
     std::ofstream("/tmp/enumlist_det/inner") << "keep\n";
     EXPECT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
@@ -544,8 +532,7 @@ SANDBOX_TEST(DiskEnum, CacheWriterLeavesNoTemporaryWhenTheRenameFails, MachineWi
 // The cache lies in /tmp: a file that someone other than root could have
 // written is no cache, and a record whose name could lead elsewhere than its
 // own device is not taken.
-SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, MachineWithTemperatures)
-{
+SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, MachineWithTemperatures) {
     ASSERT_EQ(BRENDiskInfoEnumSave(nullptr), 0);
     system("rm -rf /sys/block/sata*");
     FakeDaemon daemon;
@@ -603,8 +590,7 @@ SANDBOX_TEST(DiskEnum, ExpansionUnitDisk, [](Root &root) {
     hwa::Disk(root, "sata7",
               "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"4\"\n"
               "unique=\"Gannet\"\n");
-})
-{
+}) {
     EXPECT_EQ(BRENExternalDiskPortCheck("/dev/sata7"), BREN_PORT_EUNIT);
     BRENDiskLocation loc{};
     ASSERT_EQ(BRENDiskPathParse("/dev/sata7p2", &loc), 0);
@@ -618,8 +604,7 @@ SANDBOX_TEST(DiskEnum, ExpansionUnitDisk, [](Root &root) {
     EXPECT_STREQ(buf, "Enclosure-1");
 }
 
-SANDBOX_TEST(DiskEnum, RecordWithTemperature, MachineWithTemperatures)
-{
+SANDBOX_TEST(DiskEnum, RecordWithTemperature, MachineWithTemperatures) {
     BRENDiskInfo *pInfo = nullptr;
     ASSERT_EQ(BRENDiskInfoGetWithTemperature("/dev/sata1", &pInfo), 1);
     EXPECT_EQ(pInfo->temperature, 42);
@@ -643,8 +628,7 @@ SANDBOX_TEST(DiskEnum, NvmeSlotListStopsAtANodeWithoutNumber, [](Root &root) {
 };
 )"));
     hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1d.4/0000:06:00.0\"\n");
-})
-{
+}) {
     NVME_SPEC spec{};
     EXPECT_EQ(BRENNVMeModelSpecGet(&spec, "nvme0n1"), -1);
     ASSERT_EQ(spec.count, 2);
@@ -662,8 +646,7 @@ SANDBOX_TEST(DiskEnum, NvmeSlotListStopsAtANodeWithoutNumber, [](Root &root) {
 
 SANDBOX_TEST(DiskEnum, NvmeSlotListNeedsTheModel, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "supportnvme=\"yes\"\n");
-})
-{
+}) {
     NVME_SPEC spec{};
     EXPECT_EQ(BRENNVMeModelSpecGet(&spec, "nvme0n1"), -1);
     EXPECT_EQ(spec.pSlot, nullptr);

@@ -57,8 +57,7 @@ void PlainPlatform(Root &root) {
 
 }  // namespace
 
-SANDBOX_TEST(DiskTemperature, OverridesBySerialNumber, DebugPlatform)
-{
+SANDBOX_TEST(DiskTemperature, OverridesBySerialNumber, DebugPlatform) {
     int32_t value = -7;
     ASSERT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), 1);
     EXPECT_EQ(value, 250);
@@ -87,15 +86,13 @@ SANDBOX_TEST(DiskTemperature, OverridesBySerialNumber, DebugPlatform)
 SANDBOX_TEST(DiskTemperature, UnknownSmartTestResultStoresZero, [](Root &root) {
     DebugPlatform(root);
     root.File("/tmp/.disk_status_debug", "[S4EVNX0N1234567890AB]\nsmart_test=done\n");
-})
-{
+}) {
     int32_t value = -7;
     EXPECT_EQ(BRENDiskStatusDebugSmartTestGet("/dev/nvme0n1", &value), 0);
     EXPECT_EQ(value, 0);
 }
 
-SANDBOX_TEST(DiskTemperature, SmartInfoOverrideBecomesAttributeList, DebugPlatform)
-{
+SANDBOX_TEST(DiskTemperature, SmartInfoOverrideBecomesAttributeList, DebugPlatform) {
     using Entry = std::array<std::string, 4>;
     const std::string s32(32, 'A');
     const std::string s31(31, 'B');
@@ -132,8 +129,7 @@ SANDBOX_TEST(DiskTemperature, SmartInfoOverrideBecomesAttributeList, DebugPlatfo
     EXPECT_EQ(BRENDiskStatusDebugSmartInfoGet("/dev/nvme0n1", nullptr), -1);
 }
 
-SANDBOX_TEST(DiskTemperature, FirstSourceWinsAndHotReadingsAreZero, DebugPlatform)
-{
+SANDBOX_TEST(DiskTemperature, FirstSourceWinsAndHotReadingsAreZero, DebugPlatform) {
     // The override of 250 is out of range: reported as 0.
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 0);
     // No override: the SMART log, 318 K.
@@ -147,8 +143,7 @@ SANDBOX_TEST(DiskTemperature, FirstSourceWinsAndHotReadingsAreZero, DebugPlatfor
 // The override file's name in /tmp can be planted by anyone: a FIFO there
 // must not stall the temperature read, and a link is no override file.  Both
 // are refused like a file that cannot be opened.
-SANDBOX_TEST(DiskTemperature, OverrideFilePlantedInTmp, DebugPlatform)
-{
+SANDBOX_TEST(DiskTemperature, OverrideFilePlantedInTmp, DebugPlatform) {
     ASSERT_EQ(rename("/tmp/.disk_status_debug", "/tmp/elsewhere"), 0);
     ::alarm(20);
     ASSERT_EQ(mkfifo("/tmp/.disk_status_debug", 0666), 0);
@@ -163,8 +158,7 @@ SANDBOX_TEST(DiskTemperature, OverrideFilePlantedInTmp, DebugPlatform)
     ::alarm(0);
 }
 
-SANDBOX_TEST(DiskTemperature, OverridesOnlyOnDebugPlatforms, PlainPlatform)
-{
+SANDBOX_TEST(DiskTemperature, OverridesOnlyOnDebugPlatforms, PlainPlatform) {
     int32_t value = -7;
     EXPECT_EQ(BRENDiskStatusDebugTempGet("/dev/nvme0n1", &value), 0);
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/nvme0n1"), 45);
@@ -177,8 +171,7 @@ SANDBOX_TEST(DiskTemperature, SctComesBeforeTheProtocolAndASleepingDiskIsLeftAlo
     root.File("/run/brenstorage/disks/sata1/sct_cmd_support", "1\n");
     root.File("/run/brenstorage/disks/sata2/sct_cmd_support", "1\n");
     root.StandInScript("/usr/bren/bin/sg_raw", "echo ' c0     00 00 00 00 00 00 00 00  25 00 00 00 00 00 00 00'\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), 37);
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata2"), -1);
     EXPECT_EQ(access("/standin-log/sg_raw.log", F_OK), 0);
@@ -208,8 +201,7 @@ void MaskSerialDisks(Root &root) {
 
 }  // namespace
 
-SANDBOX_TEST(DiskTemperature, SerialMaskIsRepairedForTheMakersRotationalDrives, MaskSerialDisks)
-{
+SANDBOX_TEST(DiskTemperature, SerialMaskIsRepairedForTheMakersRotationalDrives, MaskSerialDisks) {
     EXPECT_EQ(BRENDiskIsMaskSerial("/dev/sata1"), 1);
     EXPECT_EQ(BRENDiskIsMaskSerial("/dev/sata5"), 0);
     EXPECT_EQ(BRENDiskIsMaskSerial("/dev/sata2"), 1);  // written by the tool
@@ -232,8 +224,7 @@ SANDBOX_TEST(DiskTemperature, SctProbeReadsIdentifyWord206, [](Root &root) {
                        "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
                        "echo ' 00     0040 3fff c837 0010 0000 0000 003f 0000'\n"
                        "echo \" c8     0000 0000 0000 0000 0000 0000 $w 0000\"\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata1"), 1);
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata2"), 0);
     EXPECT_EQ(BRENDiskSctCmdSupportProbe(nullptr), 0);
@@ -244,8 +235,7 @@ SANDBOX_TEST(DiskTemperature, SctProbeNeedsThePlatformKey, [](Root &root) {
     root.StandInScript("/usr/bren/bin/sg_sat_identify",
                        "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
                        "echo ' c8     0000 0000 0000 0000 0000 0000 0001 0000'\n");
-})
-{
+}) {
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata1"), 0);
 }
 
@@ -275,8 +265,7 @@ void RunningDisk(Root &root, const char *szConf) {
 // page of a SCSI disk, attribute 194 (or 190) of an ATA disk's SMART data.
 SANDBOX_TEST(DiskTemperature, ReadFromTheDiskByItsProtocol, [](Root &root) {
     RunningDisk(root, "supportnvme=\"no\"\nbrenbios=\"kvmx64\"\n");
-})
-{
+}) {
     FakeDisk sas;
     sas.ata = false;
     sas.logPages[0x0D] = TemperaturePage(38);
@@ -290,8 +279,7 @@ SANDBOX_TEST(DiskTemperature, ReadFromTheDiskByItsProtocol, [](Root &root) {
 
 SANDBOX_TEST(DiskTemperature, AtaDiskReadsItsSmartAttribute, [](Root &root) {
     RunningDisk(root, "supportnvme=\"no\"\n");
-})
-{
+}) {
     FakeDisk ata;
     ata.ataAnswers[AtaKey(0xB0, 0xD0)] = {bren::test::SmartValuesSector({{9, 99, 1234}, {190, 60, 0x1E001F0029}})};
     bren::test::FakeDiskAdd("/dev/sata1", ata);

@@ -60,8 +60,7 @@ void Cards(Root &root) {
 
 }  // namespace
 
-SANDBOX_TEST(M2Card, CardOfDevice, Cards)
-{
+SANDBOX_TEST(M2Card, CardOfDevice, Cards) {
     struct Case {
         const char *device;
         int card;

@@ -147,8 +147,7 @@ SANDBOX_TEST(
     EXPECT_EQ(Result("reason"), "firmware<br>");
 }
 
-TEST(PreCheckText, TemplatesTakeTheirValuesInOrderAndNothingElse)
-{
+TEST(PreCheckText, TemplatesTakeTheirValuesInOrderAndNothingElse) {
     struct Case {
         const char *tmpl;
         std::string want;

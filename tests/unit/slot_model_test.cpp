@@ -172,8 +172,7 @@ TEST(SlotModel, ReaderRefusesWhatIsNoTree) {
     ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-SANDBOX_TEST(SlotModel, PcieSystemAndNodeList, ModelDisks)
-{
+SANDBOX_TEST(SlotModel, PcieSystemAndNodeList, ModelDisks) {
     struct Case {
         const char *device;
         int onPcie;
@@ -217,8 +216,7 @@ SANDBOX_TEST(SlotModel, PcieSystemAndNodeList, ModelDisks)
     EXPECT_EQ(BRENBlockFormFactorGet("sata1", szForm), 0);
 }
 
-SANDBOX_TEST(SlotModel, UsbSlots, ModelDisks)
-{
+SANDBOX_TEST(SlotModel, UsbSlots, ModelDisks) {
     USB_SLOT *pList = nullptr;
     ASSERT_EQ(BRENUsbModelSpecGet(&pList), 0);
     ASSERT_NE(pList, nullptr);
@@ -266,8 +264,7 @@ SANDBOX_TEST(SlotModel, BrokenModels, [](Root &root) {
 	};
 };
 )"));
-})
-{
+}) {
     // A pcie_slot without its root ends the test, even though a later one matches.
     EXPECT_EQ(BRENIsPcieSlot("sata5"), 0);
     USB_SLOT *pList = nullptr;
@@ -286,8 +283,7 @@ SANDBOX_TEST(SlotModel, BrokenModels, [](Root &root) {
 SANDBOX_TEST(SlotModel, DamagedModelIsNoModel, [](Root &root) {
     hwa::Disk(root, "sata5", "pciepath=\"0000:00:01.0/0000:02:00.0\"\nusb_path=\"1-1\"\n");
     root.File("/var/run/model.dtb", hwa::FixtureModel());
-})
-{
+}) {
     std::string blob = hwa::ReadAllFile(BREN_MODEL_DTB);
     ASSERT_GT(blob.size(), 200u);
     // Tag and length words of the structure block overwritten, then the file

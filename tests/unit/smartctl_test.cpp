@@ -163,8 +163,7 @@ void ChassisDisk(Root &root, const char *breninfo) {
     root.File("/dev/sata1", "");
 }
 
-SANDBOX_TEST(SmartInterfaceGet, ChassisDiskUsesAta, [](Root &root) { ChassisDisk(root, "supportnvme=\"no\"\n"); })
-{
+SANDBOX_TEST(SmartInterfaceGet, ChassisDiskUsesAta, [](Root &root) { ChassisDisk(root, "supportnvme=\"no\"\n"); }) {
     EXPECT_EQ(BRENSmartCommandInterfaceGet("/dev/sata1"), &BRENAtaCommandInterface);
     // A disk whose container is unknown falls back to ATA as well.
     EXPECT_EQ(BRENSmartCommandInterfaceGet("/dev/nothing"), &BRENAtaCommandInterface);
@@ -172,8 +171,7 @@ SANDBOX_TEST(SmartInterfaceGet, ChassisDiskUsesAta, [](Root &root) { ChassisDisk
 
 SANDBOX_TEST(SmartInterfaceGet, VirtualDiskUsesScsi, [](Root &root) {
     ChassisDisk(root, "supportnvme=\"no\"\nbrenbios=\"kvmx64\"\n");
-})
-{
+}) {
     EXPECT_EQ(BRENSmartCommandInterfaceGet("/dev/sata1"), &BRENScsiCommandInterface);
 }
 
@@ -185,8 +183,7 @@ SANDBOX_TEST(SmartFirmSerial, NvmeDriveReadThroughTheNvmeTool, [](Root &root) {
     page.replace(64, 8, "2B2QEXM7");
     root.File("/fixtures/id.bin", page);
     root.StandInScript("/usr/sbin/nvme", "[ \"$1 $2\" = \"--id-ctrl --raw-binary\" ] && cat /fixtures/id.bin\n");
-})
-{
+}) {
     char firm[32], serial[32];
     ASSERT_EQ(BRENSmartFirmAndSerialRead("/dev/nvme0n1", firm, sizeof firm, serial, sizeof serial), 0);
     EXPECT_STREQ(firm, "2B2QEXM7");
@@ -233,8 +230,7 @@ FakeDisk AtaDisk(std::map<uint16_t, AtaAnswer> answers) {
 // only as many sectors as the request names.
 SANDBOX_TEST(SmartFirmSerial, BayDiskIdentityThroughTheDriveIoctl, [](Root &root) {
     ChassisDisk(root, "supportnvme=\"no\"\n");
-})
-{
+}) {
     ASSERT_EQ(BRENSmartCommandInterfaceGet("/dev/sata1"), &BRENAtaCommandInterface);
     ExpectIdentities("/dev/sata1",
                      {
@@ -251,8 +247,7 @@ SANDBOX_TEST(SmartFirmSerial, BayDiskIdentityThroughTheDriveIoctl, [](Root &root
 SANDBOX_TEST(SmartFirmSerial, TranslatedDiskJudgedByTheDriveStatus, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "supportnvme=\"no\"\n");
     root.File("/dev/usb1", "");
-})
-{
+}) {
     ASSERT_EQ(BRENSmartCommandInterfaceGet("/dev/usb1"), &BRENSatCommandInterface);
     const std::string id = IdentifySector("ZC10", "SN03");
     const std::string packet = IdentifySector("PK77", "1.02");
@@ -302,8 +297,7 @@ SANDBOX_TEST(SmartFirmSerial, TranslatedDiskJudgedByTheDriveStatus, [](Root &roo
 // product revision of the standard data.
 SANDBOX_TEST(SmartFirmSerial, VirtualDiskIdentityFromInquiry, [](Root &root) {
     ChassisDisk(root, "supportnvme=\"no\"\nbrenbios=\"kvmx64\"\n");
-})
-{
+}) {
     FakeDisk disk;
     disk.ata = false;
     disk.inquiry = std::string(8, '\0') + "QEMU    QEMU HARDDISK   2.5+";
@@ -318,8 +312,7 @@ SANDBOX_TEST(SmartFirmSerial, VirtualDiskIdentityFromInquiry, [](Root &root) {
 SANDBOX_TEST(SmartData, ValuesAndThresholdsOnBayAndBridgedDisks, [](Root &root) {
     ChassisDisk(root, "supportnvme=\"no\"\n");
     root.File("/dev/usb1", "");
-})
-{
+}) {
     const std::string values = bren::test::SmartValuesSector({{194, 100, 0x3C0014000028}, {5, 200, 3}});
     const std::string thresholds = bren::test::SmartThresholdsSector({{194, 0}, {5, 140}});
     for (const char *szDevice : {"/dev/sata1", "/dev/usb1"}) {

@@ -47,15 +47,13 @@ void CheckDevicePath(const char *full) {
 
 SANDBOX_TEST(SystemDevice, RaidPlatformAnswersMd0, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "supportraid=\"yes\"\n");
-})
-{
+}) {
     CheckDevicePath("/dev/md0");
 }
 
 SANDBOX_TEST(SystemDevice, OtherPlatformsAnswerTheFirstDisksFirstPartition, [](Root &root) {
     root.File("/etc.defaults/breninfo.conf", "supportraid=\"no\"\n");
-})
-{
+}) {
     CheckDevicePath("/dev/sata1p1");
 }
 
@@ -69,8 +67,7 @@ SANDBOX_TEST(SystemDevice, RefusalsLogTheirLine, kNoSetup, [](const RunResult &r
     EXPECT_EQ(BRENDiskSysDevicePathGet(nullptr, 8), -1);
 }
 
-SANDBOX_TEST(HwVersion, CutAtTheFirstDashJ)
-{
+SANDBOX_TEST(HwVersion, CutAtTheFirstDashJ) {
     struct Case {
         const char *entry;  // nullptr: no entry at all
         int32_t size;

@@ -77,8 +77,7 @@ Keys With(Keys keys, const char *key, const char *value) {
 
 }  // namespace
 
-TEST(SysVersionRead, RecordAndCodes)
-{
+TEST(SysVersionRead, RecordAndCodes) {
     const std::string root = Scratch();
     const std::string info = root + "/etc.defaults/breninfo.conf";
     const std::string version = root + "/etc.defaults/VERSION";
@@ -148,8 +147,7 @@ TEST(SysVersionRead, RecordAndCodes)
     EXPECT_EQ(err, 99) << "missing arguments store no code";
 }
 
-TEST(PatchVersionRead, RecordAndCodes)
-{
+TEST(PatchVersionRead, RecordAndCodes) {
     const std::string dir = Scratch();
     const std::string path = dir + "/VERSION";
     struct Case {
@@ -261,8 +259,7 @@ std::string Message() {
 
 }  // namespace
 
-SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Directory("/var/log"); })
-{
+SANDBOX_TEST(VersionCheck, ThresholdsFlagsAndMessages, [](Root &root) { root.Directory("/var/log"); }) {
     struct Case {
         SysVersionInfo sys;
         PatchVersionInfo patch;

@@ -14,8 +14,7 @@
 
 namespace bren::sandbox::record {
 
-inline std::string Escape(const std::string &raw)
-{
+inline std::string Escape(const std::string &raw) {
     static const char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(raw.size());
@@ -38,8 +37,7 @@ inline std::string Escape(const std::string &raw)
     return out;
 }
 
-inline std::string Unescape(const std::string &field)
-{
+inline std::string Unescape(const std::string &field) {
     std::string out;
     out.reserve(field.size());
     for (size_t i = 0; i < field.size(); ++i) {
@@ -62,8 +60,7 @@ inline std::string Unescape(const std::string &field)
     return out;
 }
 
-inline std::string FormatCall(const std::vector<std::string> &argv, const std::string &input)
-{
+inline std::string FormatCall(const std::vector<std::string> &argv, const std::string &input) {
     std::string line = std::to_string(argv.size());
     for (const std::string &arg : argv) line += '\t' + Escape(arg);
     line += '\t' + Escape(input);
@@ -73,8 +70,7 @@ inline std::string FormatCall(const std::vector<std::string> &argv, const std::s
 
 // Splits one line (without its LF) back into argv and stdin; false when the
 // line is not a call record.
-inline bool ParseCall(const std::string &line, std::vector<std::string> *argv, std::string *input)
-{
+inline bool ParseCall(const std::string &line, std::vector<std::string> *argv, std::string *input) {
     std::vector<std::string> fields;
     size_t start = 0;
     for (;;) {

@@ -13,8 +13,7 @@
 #include <cstring>
 #include <string>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: bren_sandbox_exec STATUS_FD COMMAND [ARG...]\n");
         return 125;

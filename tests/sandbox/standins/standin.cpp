@@ -34,8 +34,7 @@ constexpr size_t kMaxRecordedStdin = 1 << 20;
 // under test; after this long without data the rest is not waited for.
 constexpr int kStdinIdleMs = 5000;
 
-bool ReadFile(const std::string &path, std::string *out)
-{
+bool ReadFile(const std::string &path, std::string *out) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     out->clear();
@@ -51,15 +50,13 @@ bool ReadFile(const std::string &path, std::string *out)
     }
 }
 
-std::string Config(const std::string &dir, const char *key, const char *fallback = "")
-{
+std::string Config(const std::string &dir, const char *key, const char *fallback = "") {
     std::string value;
     if (!ReadFile(dir + "/" + key, &value)) return fallback;
     return value;
 }
 
-bool WriteAll(int fd, const std::string &data)
-{
+bool WriteAll(int fd, const std::string &data) {
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -70,8 +67,7 @@ bool WriteAll(int fd, const std::string &data)
     return true;
 }
 
-std::string ReadStdin()
-{
+std::string ReadStdin() {
     std::string data;
     struct stat st;
     if (fstat(0, &st) != 0 || isatty(0)) return data;
@@ -91,8 +87,7 @@ std::string ReadStdin()
 
 // Appends the record and answers this call's 1-based number among the calls
 // logged so far; the lock keeps parallel calls apart.
-unsigned RecordCall(const std::string &logPath, const std::vector<std::string> &argv, const std::string &input)
-{
+unsigned RecordCall(const std::string &logPath, const std::vector<std::string> &argv, const std::string &input) {
     std::string recorded = input.size() > kMaxRecordedStdin ? input.substr(0, kMaxRecordedStdin) : input;
     int fd = open(logPath.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -150,8 +145,7 @@ private:
     uint64_t size_ = 0;
 };
 
-int Cksum(const std::vector<std::string> &args, const std::string &input)
-{
+int Cksum(const std::vector<std::string> &args, const std::string &input) {
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
@@ -204,8 +198,7 @@ int Cksum(const std::vector<std::string> &args, const std::string &input)
 }
 
 [[noreturn]] void RunScript(const std::string &logPath, const std::string &body, const std::vector<std::string> &argv,
-                            const std::string &input, unsigned call)
-{
+                            const std::string &input, unsigned call) {
     std::string inputPath = logPath + ".stdin." + std::to_string(getpid());
     int fd = open(inputPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0 || !WriteAll(fd, input) || lseek(fd, 0, SEEK_SET) != 0 || dup2(fd, 0) < 0) {
@@ -225,8 +218,7 @@ int Cksum(const std::vector<std::string> &args, const std::string &input)
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: bren_standin CONFIG_DIR ARGV0 [ARG...]\n");
         return 125;
