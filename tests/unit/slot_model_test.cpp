@@ -39,7 +39,7 @@ std::string HeaderVersionsSet(std::string blob, uint32_t version, uint32_t lastC
 int Node(const std::string &blob, const char *szPath) { return fdt_path_offset(blob.data(), szPath); }
 
 void ModelDisks(Root &root) {
-    root.File(BREN_MODEL_DTB, hwa::FixtureModel());
+    root.File("/var/run/model.dtb", hwa::FixtureModel());
     hwa::Disk(root, "sata5", "pciepath=\"0000:00:01.0/0000:02:00.0/0000:03:00.0\"\nusb_path=\"2-2.1\"\n");
     hwa::Disk(root, "nvme0n1", "pciepath=\"0000:00:1c.0\"\nform_factor=\"M.2 2280\"\n");
     hwa::Disk(root, "sata1", "pciepath=\"0000:00:12.0\"\nusb_path=\"1-1.3\"\n");
@@ -272,7 +272,7 @@ SANDBOX_TEST(SlotModel, BrokenModels, [](Root &root) {
     EXPECT_EQ(pList, nullptr);
     EXPECT_EQ(BRENUsbDevIndexGet("sata5"), -1);
 
-    ASSERT_EQ(unlink(BREN_MODEL_DTB), 0);
+    ASSERT_EQ(unlink("/var/run/model.dtb"), 0);
     EXPECT_EQ(BRENSystemSlotCountGet(), -1);
     SzList *pNodes = nullptr;
     EXPECT_EQ(BRENFdtNodeList(&pNodes), -1);
@@ -284,7 +284,7 @@ SANDBOX_TEST(SlotModel, DamagedModelIsNoModel, [](Root &root) {
     hwa::Disk(root, "sata5", "pciepath=\"0000:00:01.0/0000:02:00.0\"\nusb_path=\"1-1\"\n");
     root.File("/var/run/model.dtb", hwa::FixtureModel());
 }) {
-    std::string blob = hwa::ReadAllFile(BREN_MODEL_DTB);
+    std::string blob = hwa::ReadAllFile("/var/run/model.dtb");
     ASSERT_GT(blob.size(), 200u);
     // Tag and length words of the structure block overwritten, then the file
     // cut short: neither may be walked.
@@ -292,7 +292,7 @@ SANDBOX_TEST(SlotModel, DamagedModelIsNoModel, [](Root &root) {
     const uint32_t structOff = fdt_off_dt_struct(blob.data());
     for (size_t i = structOff + 8; i < structOff + 72 && i < damaged.size(); ++i) damaged[i] = '\xff';
     for (const std::string &content : {damaged, blob.substr(0, blob.size() - 16)}) {
-        std::ofstream(BREN_MODEL_DTB, std::ios::binary | std::ios::trunc) << content;
+        std::ofstream("/var/run/model.dtb", std::ios::binary | std::ios::trunc) << content;
         EXPECT_EQ(BRENIsPcieSlot("sata5"), 0);
         EXPECT_EQ(BRENSystemSlotCountGet(), -1);
         SzList *pNodes = nullptr;
