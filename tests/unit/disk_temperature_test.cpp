@@ -231,11 +231,13 @@ SANDBOX_TEST(DiskTemperature, SctProbeReadsIdentifyWord206, [](Root &root) {
                        "echo ' c8     0000 0000 0000 0000 0000 0000 ffff 0000'\n"
                        "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
                        "echo ' 00     0040 3fff c837 0010 0000 0000 003f 0000'\n"
+                       "[ \"$1\" = /dev/sata3 ] && echo ' c6     0000 0000 0000 0000 0000 0000 0001 0000'\n"
                        "echo \" c8     0000 0000 0000 0000 0000 0000 $w 0000\"\n");
 })
 {
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata1"), 1);
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata2"), 0);
+    EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata3"), 0);  // offset 0xC6 is not past it
     EXPECT_EQ(BRENDiskSctCmdSupportProbe(nullptr), 0);
 }
 
