@@ -53,6 +53,11 @@ const char kStatusFile[] =
     "nocolon ONLINE\n"
     "h_case: online\n"
     "h_words: XONLINEX\n"
+    "h_onun: ONLINE UNCLEAN\n"
+    "h_off: OFFLINE\n"
+    "h_onoff: ONLINE OFFLINE\n"
+    "h_failoff: OFFLINE ONFAIL\n"
+    "h_sb: STANDBY\n"
     "h_dup: ONLINE\n";
 
 }  // namespace
@@ -78,6 +83,13 @@ SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
         {"h_case", 0, HA_NODE_UNKNOWN},
         {"h_words", 0x04, HA_NODE_ONLINE},  // words are found as substrings
         {"h_absent", 0, HA_NODE_UNKNOWN},
+        // UNCLEAN spares only an offline node its warning.
+        {"h_onun", 0x06, 4},
+        {"h_off", 0x08, 6},
+        // ONFAIL before OFFLINE before ONLINE.
+        {"h_onoff", 0x0C, 5},
+        {"h_failoff", 0x28, 7},
+        {"h_sb", 0x10, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.host);
