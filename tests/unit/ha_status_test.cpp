@@ -66,6 +66,11 @@ TEST(HaStatus, DaemonsAndPairStatus) {
             {"a server in error", true, true, "nodeB", "nodeA: ONLINE ONFAIL\nnodeB: ONLINE\n", HA_PAIR_ERROR, -1},
             {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1},
             {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", HA_PAIR_DOWN, -1},
+            {"the second in error", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE ONFAIL\n", 3, -1},
+            // Error is asked before a missing second host.
+            {"in error, no second host", true, true, "", "nodeA: ONLINE ONFAIL\n", 3, -1},
+            {"a warning and no second host", true, true, "", "nodeA: ONLINE STANDBY\n", 2, 1},
+            {"both in warning", true, true, "nodeB", "nodeA: ONLINE STANDBY\nnodeB: OFFLINE STANDBY\n", 2, 1},
         };
         for (const auto &row : rows) {
             SCOPED_TRACE(row.name);
@@ -81,6 +86,13 @@ TEST(HaStatus, DaemonsAndPairStatus) {
             EXPECT_EQ(HAGetPairStatus(), row.pair);
             EXPECT_EQ(HAIsPassiveExist(), row.passive);
         }
+        // Either host may be the one without a name.
+        ::unlink(HA_CONF_CACHE);
+        WriteFile(HA_CONF_MASTER, "host0=\"\"\nhost1=\"nodeB\"\n");
+        WriteFile(HA_STATE_NODE_STATUS, "nodeB: ONLINE\n");
+        WriteFile(HA_STATE_RUNNING, "");
+        Daemons(true, true);
+        EXPECT_EQ(HAGetPairStatus(), 5);
         return;
     }
     Root root;
