@@ -372,6 +372,22 @@ TEST(HaLibcrm, StandbyAndWaits) {
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(1)), 2);
 }
 
+// DUMMY_END never starts: 162 tests 30 seconds apart, then the sync
+// resources, all here, decide.
+TEST(HaLibcrm, WaitLocalResourcesFirstPhaseRunsOut) {
+    if (InSandbox()) {
+        DaemonsUp();
+        for (const char *r : {"CONF_SYNC", "INFO_SET", "CHECKPOINT_LAST", "DRBD"}) RunsOn(r, "nodeA\n");
+        EXPECT_EQ(HACrmWaitLocalResources(), 1);
+        // The last one asks whether it runs here.
+        EXPECT_EQ(Count(Ran("crm_resource"), "|DUMMY_END|--locate|"), 162 + 1);
+        return;
+    }
+    const auto run = RunInner();
+    EXPECT_TRUE(run.HasLogContaining("Timed out on checking DUMMY_END")) << run.Describe();
+    EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 161);
+}
+
 // A standby that never empties the host: 1201 repeats, then the marker
 // for the package and a clearstate.
 TEST(HaLibcrm, StandbyTimeout) {
@@ -478,6 +494,30 @@ TEST(HaLibcrm, UnbindRemote) {
     EXPECT_TRUE(run.HasLogContaining("waiting remote lost:nodeB..."));
     EXPECT_TRUE(run.HasLogContaining("No remote already"));
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 3 + 1);
+}
+
+// A remote server that stays online and a member: both waits run their 302
+// tests a second apart, then the removal its 12 attempts 30 seconds apart,
+// and the unbinding still goes on to the end.
+TEST(HaLibcrm, UnbindRemoteWaitsRunOut) {
+    if (InSandbox()) {
+        DaemonsUp();
+        WriteFile("/tmp/list", "1 nodeA member\n2 nodeB member\n");
+        ASSERT_EQ(HAUnbindRemote("x"), 0);
+        const auto calls = Ran();
+        EXPECT_EQ(Count(calls, "crm_node|--list|"), 302 + 12);
+        EXPECT_EQ(Count(calls, "crm|node|delete|nodeB|"), 12);
+        return;
+    }
+    const auto run = RunInner();
+    EXPECT_TRUE(run.HasLogContaining("Timed out on waiting remote offline: nodeB")) << run.Describe();
+    EXPECT_TRUE(run.HasLogContaining("Timed out on waiting remote lost: nodeB"));
+    EXPECT_TRUE(run.HasLogContaining("Timed out on waiting remote info deleted: nodeB"));
+    // Before the 1st, 31st, ... 301st test.
+    EXPECT_EQ(run.LogsMatching("waiting remote offline:nodeB:3\\.\\.\\.\\.$").size(), 11u);
+    EXPECT_EQ(run.LogsMatching("waiting remote lost:nodeB\\.\\.\\.$").size(), 11u);
+    EXPECT_EQ(Sleeps(run, std::chrono::seconds(1)), 301 + 301);
+    EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 11);
 }
 
 // Host names from ha.conf go into XPath queries, XML and argument vectors:
