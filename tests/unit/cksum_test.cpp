@@ -359,6 +359,8 @@ SANDBOX_TEST(CksumTmpMatch, FirstTwoFieldsOfTheFirstLine)
     struct Case {
         const char *content;
         int code;
+        const char *cksum = "123";
+        const char *size = "45";
     } cases[] = {
         {"123 45 /rel/zImage\n", 0},
         {"  123\t45\n", 0},
@@ -368,11 +370,15 @@ SANDBOX_TEST(CksumTmpMatch, FirstTwoFieldsOfTheFirstLine)
         {"123\n", 0x3800},
         {"", 0x3800},
         {"\n123 45\n", 0x3800},
+        // Fields of up to 15 characters; the 16th begins the next field.
+        {"123456789012345 123456789012345\n", 0, "123456789012345", "123456789012345"},
+        {"123 1234567890123456\n", 0x3800, "123", "1234567890123456"},
+        {"1234567890123456 45\n", 0, "123456789012345", "6"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.content);
         WriteFile("/tmp/cksum.tmp", c.content);
-        EXPECT_EQ(BLIBCCksumTmpMatch("123", "45"), c.code);
+        EXPECT_EQ(BLIBCCksumTmpMatch(c.cksum, c.size), c.code);
     }
     // A file that someone else left there is not ours to trust.
     WriteFile("/tmp/cksum.tmp", "123 45\n");
