@@ -278,6 +278,20 @@ SANDBOX_TEST(CksumCheck, PathsOfAtMost255Characters)
     }
 }
 
+// A checksum of 15 characters, the most a list line holds.
+SANDBOX_TEST(CksumCheck, ChecksumOf15Characters, [](Root &root) {
+    StandInAnswer tool;
+    tool.stdoutText = "123456789012345 19 /rel/zImage\n";
+    root.StandIn("/usr/bin/cksum", tool);
+})
+{
+    MakeReleaseDir(kDir);
+    const Line line = MakeLine(kDir, "zImage");
+    ASSERT_EQ(line.crc, "123456789012345");
+    WriteFile(std::string(kDir) + "/checksum.bren", line.Text());
+    EXPECT_EQ(BLIBCCksumCheck(kDir), 0);
+}
+
 SANDBOX_TEST(CksumCheck, ToolFailing, [](Root &root) { StandInAnswer failing;
     failing.exitStatus = 1;
     root.StandIn("/usr/bin/cksum", failing); })
