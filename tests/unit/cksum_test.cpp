@@ -105,6 +105,7 @@ SANDBOX_TEST(CksumSample, FixedValuesAndOffsets, [](Root &root) {
     root.Fifo("/s/fifo");
     root.File("/s/empty", "");
     root.File("/s/ten", "0123456789");
+    root.File("/s/six", "012345");
     root.File("/s/two", "\x05\xff");
     root.File("/s/three", "abc");
     root.Symlink("/s/link", "abcdef");
@@ -129,6 +130,9 @@ SANDBOX_TEST(CksumSample, FixedValuesAndOffsets, [](Root &root) {
         // Fewer than four bytes after the offset: four bytes back.
         {"/s/ten", 10 + 8, 0, 10, 4, '4' + '5' + '6' + '7'},
         {"/s/ten", 10 + 3, 0, 10, 3, '3' + '4' + '5' + '6'},
+        // At 3 or below, back to the last four bytes instead.
+        {"/s/six", 6 + 3, 0, 6, 2, '2' + '3' + '4' + '5'},
+        {"/s/six", 6 + 4, 0, 6, 0, '0' + '1' + '2' + '3'},
         // Shorter than four bytes: the whole file from 0, bytes unsigned.
         {"/s/two", -1, 0, 2, 0, 0x05 + 0xff},
         {"/s/three", 3 + 1, 0, 3, 0, 'a' + 'b' + 'c'},
@@ -246,6 +250,45 @@ SANDBOX_TEST(CksumCheck, RootDirectory) {
     EXPECT_EQ(BLIBCCksumCheck("/"), 0);
 }
 
+// The list's path and each entry's path hold at most 255 characters.
+SANDBOX_TEST(CksumCheck, PathsOfAtMost255Characters)
+{
+    struct Case {
+        size_t dirLength;
+        std::string name;
+        int code;
+    } cases[] = {
+        // "/checksum.bren" adds 14 characters to the directory.
+        {241, "zImage", 0},
+        {242, "zImage", 0x0900},
+        // The entry's path: the directory, "/" and the name.
+        {241, std::string(13, 'e'), 0},
+        {241, std::string(14, 'e'), 0x3800},
+    };
+    for (const Case &c : cases) {
+        const std::string dir = "/" + std::string(c.dirLength - 1, 'd');
+        SCOPED_TRACE(std::to_string(dir.size()) + " + " + c.name);
+        mkdir(dir.c_str(), 0755);
+        WriteFile(dir + "/" + c.name, "kernel\n");
+        WriteFile(dir + "/checksum.bren", MakeLine(dir, c.name).Text());
+        EXPECT_EQ(BLIBCCksumCheckDir(dir.c_str(), 0), c.code);
+    }
+}
+
+// A checksum of 15 characters, the most a list line holds.
+SANDBOX_TEST(CksumCheck, ChecksumOf15Characters, [](Root &root) {
+    StandInAnswer tool;
+    tool.stdoutText = "123456789012345 19 /rel/zImage\n";
+    root.StandIn("/usr/bin/cksum", tool);
+})
+{
+    MakeReleaseDir(kDir);
+    const Line line = MakeLine(kDir, "zImage");
+    ASSERT_EQ(line.crc, "123456789012345");
+    WriteFile(std::string(kDir) + "/checksum.bren", line.Text());
+    EXPECT_EQ(BLIBCCksumCheck(kDir), 0);
+}
+
 SANDBOX_TEST(CksumCheck, ToolFailing, [](Root &root) { StandInAnswer failing;
     failing.exitStatus = 1;
     root.StandIn("/usr/bin/cksum", failing); }) {
@@ -323,6 +366,8 @@ SANDBOX_TEST(CksumTmpMatch, FirstTwoFieldsOfTheFirstLine) {
     struct Case {
         const char *content;
         int code;
+        const char *cksum = "123";
+        const char *size = "45";
     } cases[] = {
         {"123 45 /rel/zImage\n", 0},
         {"  123\t45\n", 0},
@@ -332,11 +377,15 @@ SANDBOX_TEST(CksumTmpMatch, FirstTwoFieldsOfTheFirstLine) {
         {"123\n", 0x3800},
         {"", 0x3800},
         {"\n123 45\n", 0x3800},
+        // Fields of up to 15 characters; the 16th begins the next field.
+        {"123456789012345 123456789012345\n", 0, "123456789012345", "123456789012345"},
+        {"123 1234567890123456\n", 0x3800, "123", "1234567890123456"},
+        {"1234567890123456 45\n", 0, "123456789012345", "6"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.content);
         WriteFile("/tmp/cksum.tmp", c.content);
-        EXPECT_EQ(BLIBCCksumTmpMatch("123", "45"), c.code);
+        EXPECT_EQ(BLIBCCksumTmpMatch(c.cksum, c.size), c.code);
     }
     // A file that someone else left there is not ours to trust.
     WriteFile("/tmp/cksum.tmp", "123 45\n");

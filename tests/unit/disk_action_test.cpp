@@ -32,6 +32,23 @@ std::string Fixture(const char *name, const char *text) {
     return path;
 }
 
+TEST(DiskParseAction, EveryKeywordHasItsCode) {
+    const char *const kKeywords[] = {
+        "APM_255",    "APM_254",    "NCQ_OFF",  "NCQ_ON",     "WD_IDLE_CHECK",
+        "DSLEEP_WCACHE_OFF", "WD_IDLE_OFF", "WCACHE_OFF", "HIBERNATION_OFF", "DSLEEP_OFF",
+        "TIMEOUT_15", "TIMEOUT_23", "SECERA_OFF", "EPC_OFF", "SCT_OFF",
+        "WCACHE_OFF_DISABLE", "TRIM_OFF", "DZAT_OFF", "DSL_OFF", "NCQ_ADJUST",
+        "DUMMY",      "START_STOP", "FW_UPGRADE_IN_VKS_UPGRADE",
+    };
+    for (int32_t want = 0; want < 23; ++want) {
+        int32_t code = -1;
+        char name[32] = {};
+        ASSERT_EQ(BRENDiskParseAction(kKeywords[want], &code, name, sizeof name), 0) << kKeywords[want];
+        EXPECT_EQ(code, want) << kKeywords[want];
+        EXPECT_STREQ(name, kKeywords[want]);
+    }
+}
+
 TEST(DiskParseAction, KeywordsAnyCaseStoredAsInTheTable) {
     int32_t code = -1;
     char name[32];

@@ -93,6 +93,8 @@ SANDBOX_TEST(DiskChecks, ModelIsTrimmedAndVendorFollowsTheModel, [](Root &root) 
     root.File("/sys/block/sata4/device/model", "wdc wd40efrx\n");
     root.File("/sys/block/sata4/device/vendor", "ATA\n");
     root.File("/sys/block/sata5/device/vendor", "ATA\n");
+    root.File("/sys/block/sata6/device/model", "ST4000VN008-2DR166\n");
+    root.File("/sys/block/sata6/device/vendor", "ATX     \n");
     root.File("/run/brenstorage/disks/sata3/vendor", "Cached");
 }) {
     char buf[128];
@@ -114,6 +116,7 @@ SANDBOX_TEST(DiskChecks, ModelIsTrimmedAndVendorFollowsTheModel, [](Root &root) 
         {"/dev/sata3", "Cached"},           // the attribute cache wins
         {"/dev/sata4", "Western Digital"},  // without regard to case
         {"/dev/sata5", "ATA"},              // no model: the line stays
+        {"/dev/sata6", "ATX     "},         // not "ATA": the model is not asked
     };
     for (const auto &c : cases) {
         char vendor[64];

@@ -498,6 +498,12 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1"}));
     BRENDiskInfoListFree(pList);
 
+    // One whole record of 312 bytes is still the cache.
+    truncate(SZF_ENUM_DETAIL_LIST, 312);
+    pList = nullptr;
+    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 1);
+    BRENDiskInfoListFree(pList);
+
     // Shorter than one record: fresh.
     truncate("/tmp/enumlist_det", 312 - 1);
     pList = nullptr;

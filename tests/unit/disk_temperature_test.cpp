@@ -223,10 +223,12 @@ SANDBOX_TEST(DiskTemperature, SctProbeReadsIdentifyWord206, [](Root &root) {
                        "echo ' c8     0000 0000 0000 0000 0000 0000 ffff 0000'\n"
                        "echo 'Response for IDENTIFY DEVICE ATA command:'\n"
                        "echo ' 00     0040 3fff c837 0010 0000 0000 003f 0000'\n"
+                       "[ \"$1\" = /dev/sata3 ] && echo ' c6     0000 0000 0000 0000 0000 0000 0001 0000'\n"
                        "echo \" c8     0000 0000 0000 0000 0000 0000 $w 0000\"\n");
 }) {
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata1"), 1);
     EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata2"), 0);
+    EXPECT_EQ(BRENDiskSctCmdSupportProbe("/dev/sata3"), 0);  // offset 0xC6 is not past it
     EXPECT_EQ(BRENDiskSctCmdSupportProbe(nullptr), 0);
 }
 
@@ -275,6 +277,45 @@ SANDBOX_TEST(DiskTemperature, ReadFromTheDiskByItsProtocol, [](Root &root) {
     sas.logPages.clear();
     bren::test::FakeDiskAdd("/dev/sata1", sas);
     EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), -1);
+}
+
+// Readings at the edges: 201 or more from any source is 0; an SCT reading
+// above 100 is no reading, so the disk's own page is asked (it says 38).
+SANDBOX_TEST(DiskTemperature, ReadingsAtTheLimits, [](Root &root) {
+    RunningDisk(root, "supportnvme=\"no\"\nbrenbios=\"kvmx64\"\n");
+    root.StandInScript("/usr/bren/bin/sg_raw", "[ -f /fixtures/sct ] && cat /fixtures/sct\n");
+    root.Directory("/fixtures");
+    root.Directory("/run/brenstorage/disks/sata1");
+})
+{
+    const std::string kFiller = "     00 00 00 00 00 00 00 00  ";
+    const struct {
+        const char *what;
+        int page;
+        std::string sct;
+        int temperature;
+    } kCases[] = {
+        {"page at 200", 200, "", 200},
+        {"page at 201", 201, "", 0},
+        {"SCT at 100", 38, " c0" + kFiller + "64 00\n", 100},
+        {"SCT at 101", 38, " c0" + kFiller + "65 00\n", 38},
+        // Offset 184 is not past 184: its line is skipped.
+        {"SCT line at 184", 38, " b8" + kFiller + "11 00\n c0" + kFiller + "25 00\n", 37},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.what);
+        unlink("/fixtures/sct");
+        unlink("/run/brenstorage/disks/sata1/sct_cmd_support");
+        if (!c.sct.empty()) {
+            std::ofstream("/fixtures/sct") << c.sct;
+            std::ofstream("/run/brenstorage/disks/sata1/sct_cmd_support") << "1\n";
+        }
+        FakeDisk sas;
+        sas.ata = false;
+        sas.logPages[0x0D] = TemperaturePage(static_cast<uint8_t>(c.page));
+        bren::test::FakeDiskAdd("/dev/sata1", sas);
+        EXPECT_EQ(BRENDiskTemperatureGet("/dev/sata1"), c.temperature);
+    }
 }
 
 SANDBOX_TEST(DiskTemperature, AtaDiskReadsItsSmartAttribute, [](Root &root) {

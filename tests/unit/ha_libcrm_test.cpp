@@ -351,6 +351,19 @@ SANDBOX_TEST(HaLibcrm, StandbyAndWaits, ToolsAndTime, [](const RunResult &run, R
     EXPECT_EQ(Count(Ran("crm_resource"), "|DUMMY_END|--locate|"), 1);
 }
 
+// DUMMY_END never starts: 162 tests 30 seconds apart, then the sync
+// resources, all here, decide.
+SANDBOX_TEST(HaLibcrm, WaitLocalResourcesFirstPhaseRunsOut, ToolsAndTime, [](const RunResult &run, Root &) {
+    EXPECT_TRUE(run.HasLogContaining("Timed out on checking DUMMY_END")) << run.Describe();
+    EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 161);
+}) {
+    DaemonsUp();
+    for (const char *r : {"CONF_SYNC", "INFO_SET", "CHECKPOINT_LAST", "DRBD"}) RunsOn(r, "nodeA\n");
+    EXPECT_EQ(HACrmWaitLocalResources(), 1);
+    // The last one asks whether it runs here.
+    EXPECT_EQ(Count(Ran("crm_resource"), "|DUMMY_END|--locate|"), 162 + 1);
+}
+
 // A standby that never empties the host: 1201 repeats, then the marker
 // for the package and a clearstate.
 SANDBOX_TEST(HaLibcrm, StandbyTimeout, ToolsAndTime, [](const RunResult &run, Root &) {
@@ -448,6 +461,27 @@ SANDBOX_TEST(HaLibcrm, UnbindRemote, ToolsAndTime, [](const RunResult &run, Root
     EXPECT_EQ(HAUnbindRemote("x"), -1);
     EXPECT_EQ(Count(Ran(), "--mesg"), 0);
     EXPECT_EQ(Count(Ran(), "cibadmin|--delete|--xpath|"), 8);  // no RULE_SB without a host
+}
+
+// A remote server that stays online and a member: both waits run their 302
+// tests a second apart, then the removal its 12 attempts 30 seconds apart,
+// and the unbinding still goes on to the end.
+SANDBOX_TEST(HaLibcrm, UnbindRemoteWaitsRunOut, ToolsAndTime, [](const RunResult &run, Root &) {
+    EXPECT_TRUE(run.HasLogContaining("Timed out on waiting remote offline: nodeB")) << run.Describe();
+    EXPECT_TRUE(run.HasLogContaining("Timed out on waiting remote lost: nodeB"));
+    EXPECT_TRUE(run.HasLogContaining("Timed out on waiting remote info deleted: nodeB"));
+    // Before the 1st, 31st, ... 301st test.
+    EXPECT_EQ(run.LogsMatching("waiting remote offline:nodeB:3\\.\\.\\.\\.$").size(), 11u);
+    EXPECT_EQ(run.LogsMatching("waiting remote lost:nodeB\\.\\.\\.$").size(), 11u);
+    EXPECT_EQ(Sleeps(run, std::chrono::seconds(1)), 301 + 301);
+    EXPECT_EQ(Sleeps(run, std::chrono::seconds(30)), 11);
+}) {
+    DaemonsUp();
+    WriteFile("/tmp/list", "1 nodeA member\n2 nodeB member\n");
+    ASSERT_EQ(HAUnbindRemote("x"), 0);
+    const auto calls = Ran();
+    EXPECT_EQ(Count(calls, "crm_node|--list|"), 302 + 12);
+    EXPECT_EQ(Count(calls, "crm|node|delete|nodeB|"), 12);
 }
 
 // Host names from ha.conf go into XPath queries, XML and argument vectors:

@@ -52,6 +52,11 @@ const char kStatusFile[] =
     "nocolon ONLINE\n"
     "h_case: online\n"
     "h_words: XONLINEX\n"
+    "h_onun: ONLINE UNCLEAN\n"
+    "h_off: OFFLINE\n"
+    "h_onoff: ONLINE OFFLINE\n"
+    "h_failoff: OFFLINE ONFAIL\n"
+    "h_sb: STANDBY\n"
     "h_dup: ONLINE\n";
 
 }  // namespace
@@ -80,6 +85,13 @@ SANDBOX_TEST(HaNode, FlagsAndStatus, [](Root &root) {
         {"h_case", 0, 0},
         {"h_words", 0x04, 3},  // words are found as substrings
         {"h_absent", 0, 0},
+        // UNCLEAN spares only an offline node its warning.
+        {"h_onun", 0x06, 4},
+        {"h_off", 0x08, 6},
+        // ONFAIL before OFFLINE before ONLINE.
+        {"h_onoff", 0x0C, 5},
+        {"h_failoff", 0x28, 7},
+        {"h_sb", 0x10, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.host);

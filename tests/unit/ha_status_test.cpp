@@ -127,6 +127,11 @@ SANDBOX_TEST(HaStatus, DaemonsAndPairStatus,
         {"resource manager down", true, false, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
         {"HA off", false, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1},
         {"first host standalone", true, true, "nodeB", "nodeA: ONLINE\nnodeB: ONLINE\n", 4, -1, true},
+        {"the second in error", true, true, "nodeB", "nodeA: ONLINE\nnodeB: OFFLINE ONFAIL\n", 3, -1},
+        // Error is asked before a missing second host.
+        {"in error, no second host", true, true, "", "nodeA: ONLINE ONFAIL\n", 3, -1},
+        {"a warning and no second host", true, true, "", "nodeA: ONLINE STANDBY\n", 2, 1},
+        {"both in warning", true, true, "nodeB", "nodeA: ONLINE STANDBY\nnodeB: OFFLINE STANDBY\n", 2, 1},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -145,6 +150,13 @@ SANDBOX_TEST(HaStatus, DaemonsAndPairStatus,
         EXPECT_EQ(HAGetPairStatus(), row.pair);
         EXPECT_EQ(HAIsPassiveExist(), row.passive);
     }
+    // Either host may be the one without a name.
+    ::unlink("/tmp/.ha.conf");
+    WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"\"\nhost1=\"nodeB\"\n");
+    WriteFile("/tmp/ha/ha_node_status", "nodeB: ONLINE\n");
+    WriteFile("/tmp/.ha.running", "");
+    Daemons(true, true);
+    EXPECT_EQ(HAGetPairStatus(), 5);
 }
 
 SANDBOX_TEST(HaStatus, EnabledInterfaces, [](Root &root) {

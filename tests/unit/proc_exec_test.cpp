@@ -165,6 +165,12 @@ TEST(ProcExec, ExecPassesItsFourArgumentsInOrder) {
     ASSERT_EQ(0, BLIBCExec(kProcReport.c_str(), report.c_str(), "b", "c d", "e"));
     EXPECT_EQ((std::vector<std::string>{kProcReport, report, "b", "c d", "e"}),
               ProcReport::Load(report).All("argv"));
+    // Always with the word 0xBB: among others null streams, the root as the
+    // working directory and a session of its own.
+    const ProcReport r = ProcReport::Load(report);
+    EXPECT_EQ("/", r.Get("cwd"));
+    EXPECT_EQ(r.Get("pid"), r.Get("sid"));
+    for (int fd = 0; fd <= 2; ++fd) EXPECT_EQ("/dev/null", r.Fd(fd)) << "fd " << fd;
 }
 
 TEST(ProcExec, ExecvResults) {

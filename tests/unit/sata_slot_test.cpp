@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "hw/disk.h"
 #include "hw/sata.h"
 #include "model_fixture.h"
 #include "sandbox.h"
@@ -162,6 +163,17 @@ SANDBOX_TEST(SataSlot, SlotOfDevice, SataModel) {
     ASSERT_EQ(BRENSataDevUniqueGet("sata4", szUnique, sizeof szUnique), 0);
     EXPECT_STREQ(szUnique, "Gannet");
     EXPECT_EQ(BRENSataDevUniqueGet("sata1", szUnique, sizeof szUnique), -1);
+}
+
+// The disk port type of a SATA disk follows its slot kind.
+SANDBOX_TEST(SataSlot, PortTypeOfEachSlotKind, SataModel) {
+    const struct {
+        const char *device;
+        int port;
+    } cases[] = {
+        {"/dev/sata1", 1}, {"/dev/sata5", 2}, {"/dev/sata4", 3}, {"/dev/sata7", 11}, {"/dev/sata8", 7}, {"/dev/sata9", 0},
+    };
+    for (const auto &c : cases) EXPECT_EQ(BRENExternalDiskPortCheckV2(c.device), c.port) << c.device;
 }
 
 SANDBOX_TEST(SataSlot, NonSataNameFailsSilently, SataModel, [](const RunResult &r, Root &) {

@@ -107,6 +107,7 @@ SANDBOX_TEST(GlusterRole, JoinRoleAndId, [](Root &root) { root.Directory("/var/p
         {"joined, other role", "YES", "role=4\ngluster_id=abc\n", 4, 4, 0, 1, 4},
         {"not joined", nullptr, "role=3\ngluster_id=abc\n", 3, 0, 0, 0, 0},
         {"joined no", "no", "role=3\ngluster_id=abc\n", 3, 0, 0, 0, 0},
+        {"role 15, every bit", "yes", "role=15\ngluster_id=abc\n", 15, 15, 1, 1, 4},
         {"role 16 is none", "yes", "role=16\ngluster_id=abc\n", 0, 0, 0, 0, 0},
         {"role 0 is none", "yes", "role=0\ngluster_id=abc\n", 0, 0, 0, 0, 0},
         {"role not a number", "yes", "role=x\ngluster_id=abc\n", 0, 0, 0, 0, 0},
@@ -142,6 +143,8 @@ SANDBOX_TEST(GlusterRole, JoinRoleAndId, [](Root &root) { root.Directory("/var/p
     Write(kGluster, "role=1\ngluster_id=abc\n");
     char small[32];
     EXPECT_EQ(BRENGlusterIdGet(small, sizeof small), -1);
+    char edge[63];
+    EXPECT_EQ(BRENGlusterIdGet(edge, sizeof edge), -1);
     EXPECT_EQ(BRENGlusterIdGet(nullptr, 64), -1);
     EXPECT_EQ(BRENGlusterConfGet(nullptr, small, sizeof small), -1);
     char value[16];

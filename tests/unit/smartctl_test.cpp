@@ -240,6 +240,16 @@ SANDBOX_TEST(SmartFirmSerial, BayDiskIdentityThroughTheDriveIoctl, [](Root &root
                           0, "1.02", "PK77"},
                          {"neither", AtaDisk({}), -1, "", ""},
                      });
+    // The smallest buffers taken hold the longest strings: 8 and 20 characters.
+    bren::test::FakeDiskAdd("/dev/sata1",
+                            AtaDisk({{AtaKey(kIdentify), {IdentifySector("WD-WCC4E1234567890AB", "82.00A82")}}}));
+    char firm[9], serial[21];
+    ASSERT_EQ(BRENSmartFirmAndSerialReadEx("/dev/sata1", firm, sizeof firm, serial, sizeof serial, 1), 0);
+    EXPECT_STREQ(firm, "82.00A82");
+    EXPECT_STREQ(serial, "WD-WCC4E1234567890AB");
+    // A byte less is refused though the disk answers.
+    EXPECT_EQ(BRENSmartFirmAndSerialReadEx("/dev/sata1", firm, 8, serial, sizeof serial, 1), -1);
+    EXPECT_EQ(BRENSmartFirmAndSerialReadEx("/dev/sata1", firm, sizeof firm, serial, 20, 1), -1);
 }
 
 // Behind a translator the drive's registers come back in the sense data; the
