@@ -105,14 +105,14 @@ SANDBOX_TEST(DiskEnum, PortTypes, MachineCardBlocked) {
         const char *device;
         int port;
     } cases[] = {
-        {"/dev/sata1", BREN_PORT_INTERNAL}, {"sata10", BREN_PORT_INTERNAL},     {"/dev/sata5", BREN_PORT_SYSTEM},
-        {"/dev/nvme0n1", BREN_PORT_INTERNAL}, {"/dev/nvme2n1", BREN_PORT_CACHE}, {"/dev/nvme3n1", BREN_PORT_INTERNAL},
-        {"/dev/nvme4n1", BREN_PORT_NONE},    {"/dev/nvme1n1", BREN_PORT_BLOCKED}, {"/dev/usb1", BREN_PORT_USB},
-        {"/dev/iscsiusb1", BREN_PORT_ISCSI}, {"/dev/mmcblk0", BREN_PORT_SDCARD}, {"/dev/brenboot", BREN_PORT_BOOT},
-        {"/dev/sdz", BREN_PORT_NONE},        {"/dev/sata9", BREN_PORT_NONE},
+        {"/dev/sata1", 1}, {"sata10", 1},     {"/dev/sata5", 11},
+        {"/dev/nvme0n1", 1}, {"/dev/nvme2n1", 7}, {"/dev/nvme3n1", 1},
+        {"/dev/nvme4n1", 0},    {"/dev/nvme1n1", 10}, {"/dev/usb1", 4},
+        {"/dev/iscsiusb1", 6}, {"/dev/mmcblk0", 9}, {"/dev/brenboot", 5},
+        {"/dev/sdz", 0},        {"/dev/sata9", 0},
     };
     for (const auto &c : cases) EXPECT_EQ(BRENExternalDiskPortCheck(c.device), c.port) << c.device;
-    EXPECT_EQ(BRENExternalDiskPortCheck(nullptr), BREN_PORT_NONE);
+    EXPECT_EQ(BRENExternalDiskPortCheck(nullptr), 0);
     EXPECT_EQ(BRENDiskCheckValid("/dev/nvme1n1"), 0);
     EXPECT_EQ(BRENDiskCheckValid("/dev/nvme0n1"), 1);
     EXPECT_EQ(BRENDiskCheckValid("/dev/sata1"), 1);
@@ -240,21 +240,21 @@ SANDBOX_TEST(DiskEnum, DiskRecord, MachineCardSupported) {
 
 SANDBOX_TEST(DiskEnum, NameListers, MachineCardBlocked) {
     SzList *pList = BLIBCSzListAlloc(1024);
-    ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_INTERNAL, &pList), 0);
+    ASSERT_EQ(BRENExternalDiskPortEnum(1, &pList), 0);
     // Sorted as text; the blocked card drive and the slot of unknown port
     // type are in no port type's list.
     EXPECT_EQ(Names(pList), (Names_t{"nvme0n1", "nvme3n1", "sata1", "sata10", "sata2", "sata3"}));
     BLIBCSzListClear(pList);
-    ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_CACHE, &pList), 0);
+    ASSERT_EQ(BRENExternalDiskPortEnum(7, &pList), 0);
     EXPECT_EQ(Names(pList), (Names_t{"nvme2n1"}));
     BLIBCSzListClear(pList);
-    ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_SYSTEM, &pList), 0);
+    ASSERT_EQ(BRENExternalDiskPortEnum(11, &pList), 0);
     EXPECT_EQ(Names(pList), (Names_t{"sata5"}));
     BLIBCSzListClear(pList);
-    ASSERT_EQ(BRENExternalDiskPortEnum(BREN_PORT_USB, &pList), 0);
+    ASSERT_EQ(BRENExternalDiskPortEnum(4, &pList), 0);
     EXPECT_EQ(pList->nItem, 0);
-    EXPECT_EQ(BRENExternalDiskPortEnum(BREN_PORT_BLOCKED, &pList), -1);
-    EXPECT_EQ(BRENExternalDiskPortEnum(BREN_PORT_NONE, &pList), -1);
+    EXPECT_EQ(BRENExternalDiskPortEnum(10, &pList), -1);
+    EXPECT_EQ(BRENExternalDiskPortEnum(0, &pList), -1);
 
     ASSERT_EQ(BRENExternalInternalDiskEnum(&pList), 0);
     EXPECT_EQ(Names(pList), (Names_t{"sata1", "sata10", "sata2", "sata3"}));
@@ -407,7 +407,7 @@ int Enumerate(uint32_t mask, BRENDiskInfoList **ppList, bool cached) {
 
 SANDBOX_TEST(DiskEnum, FreshEnumerationByContainer, MachineWithTemperatures) {
     BRENDiskInfoList *pList = nullptr;
-    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, false), 6);
+    ASSERT_EQ(Enumerate(0x1, &pList, false), 6);
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1", "sata1", "sata10", "sata2", "sata3"}));
     EXPECT_EQ(Find(pList, "sata1")->temperature, 42);
     EXPECT_EQ(Find(pList, "sata2")->temperature, -1);
@@ -417,7 +417,7 @@ SANDBOX_TEST(DiskEnum, FreshEnumerationByContainer, MachineWithTemperatures) {
     BRENDiskInfoListFree(pList);
 
     pList = nullptr;
-    ASSERT_EQ(Enumerate(BREN_CONTAINER_SYSTEM | BREN_CONTAINER_CACHE, &pList, false), 2);
+    ASSERT_EQ(Enumerate(0x80 | 0x20, &pList, false), 2);
     // The fixed order: SSD cache before system slots.
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme2n1", "sata5"}));
     BRENDiskInfoListFree(pList);
@@ -431,7 +431,7 @@ SANDBOX_TEST(DiskEnum, FreshEnumerationByContainer, MachineWithTemperatures) {
     // Sleeping disks keep temperature 0.
     pList = nullptr;
     BRENDiskHibernationOpts opts{1, nullptr, nullptr};
-    ASSERT_EQ(BRENDiskInfoEnumByPort(&pList, BREN_PORT_INTERNAL, &opts), 6);
+    ASSERT_EQ(BRENDiskInfoEnumByPort(&pList, 1, &opts), 6);
     EXPECT_EQ(Find(pList, "sata1")->temperature, 0);
     BRENDiskInfoListFree(pList);
 }
@@ -441,9 +441,9 @@ SANDBOX_TEST(DiskEnum, ChassisWithoutDisksFailsTheEnumeration, [](Root &root) {
     root.Directory("/sys/block");
 }) {
     BRENDiskInfoList *pList = nullptr;
-    EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS | BREN_CONTAINER_USB, &pList, false), -1);
+    EXPECT_EQ(Enumerate(0x1 | 0x4, &pList, false), -1);
     EXPECT_EQ(pList, nullptr);
-    EXPECT_EQ(Enumerate(BREN_CONTAINER_USB, &pList, false), 0);
+    EXPECT_EQ(Enumerate(0x4, &pList, false), 0);
 }
 
 SANDBOX_TEST(DiskEnum, UsbStationMayHaveNoChassisDisk, [](Root &root) {
@@ -451,7 +451,7 @@ SANDBOX_TEST(DiskEnum, UsbStationMayHaveNoChassisDisk, [](Root &root) {
     root.Directory("/sys/block");
 }) {
     BRENDiskInfoList *pList = nullptr;
-    EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, false), 0);
+    EXPECT_EQ(Enumerate(0x1, &pList, false), 0);
     EXPECT_EQ(pList, nullptr);
 }
 
@@ -466,12 +466,12 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
     std::ofstream("/tmp/diskerasingpid") << "/dev/sata3=\"" << getpid() << "\"\n";
 
     BRENDiskInfoList *pList = nullptr;
-    EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 2);  // no daemon: sysfs, NVMe only
+    EXPECT_EQ(Enumerate(0x1, &pList, true), 2);  // no daemon: sysfs, NVMe only
     BRENDiskInfoListFree(pList);
 
     FakeDaemon daemon;
     pList = nullptr;
-    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 6);
+    ASSERT_EQ(Enumerate(0x1, &pList, true), 6);
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1", "sata1", "sata10", "sata2", "sata3"}));
     const BRENDiskInfo *pSata1 = Find(pList, "sata1");
     EXPECT_STREQ(pSata1->szPath, "/dev/sata1");
@@ -489,25 +489,25 @@ SANDBOX_TEST(DiskEnum, CacheIsWrittenWholeAndTrustedWhileTheDaemonRuns, MachineW
 
     // No cached disk of that container: a fresh enumeration (which finds none).
     pList = nullptr;
-    EXPECT_EQ(Enumerate(BREN_CONTAINER_USB, &pList, true), 0);
+    EXPECT_EQ(Enumerate(0x4, &pList, true), 0);
 
     // A torn last record is not read.
     truncate("/tmp/enumlist_det", 3 * 312 - 5);
     pList = nullptr;
-    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 2);
+    ASSERT_EQ(Enumerate(0x1, &pList, true), 2);
     EXPECT_EQ(ListNames(pList), (Names_t{"nvme0n1", "nvme3n1"}));
     BRENDiskInfoListFree(pList);
 
     // One whole record of 312 bytes is still the cache.
     truncate(SZF_ENUM_DETAIL_LIST, 312);
     pList = nullptr;
-    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 1);
+    ASSERT_EQ(Enumerate(0x1, &pList, true), 1);
     BRENDiskInfoListFree(pList);
 
     // Shorter than one record: fresh.
     truncate("/tmp/enumlist_det", 312 - 1);
     pList = nullptr;
-    EXPECT_EQ(Enumerate(BREN_CONTAINER_SYSTEM, &pList, true), 0);
+    EXPECT_EQ(Enumerate(0x80, &pList, true), 0);
     EXPECT_EQ(BRENDiskInfoEnum(nullptr, nullptr), -1);
 }
 
@@ -552,7 +552,7 @@ SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, Mac
         ASSERT_EQ(chown("/tmp/enumlist_det", c.uid, 100), 0);
         ASSERT_EQ(chmod("/tmp/enumlist_det", c.mode), 0);
         BRENDiskInfoList *pList = nullptr;
-        EXPECT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), c.count);
+        EXPECT_EQ(Enumerate(0x1, &pList, true), c.count);
         BRENDiskInfoListFree(pList);
     }
 
@@ -565,7 +565,7 @@ SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, Mac
     std::string file;
     for (const auto &r : kRecords) {
         BRENDiskInfo info{};
-        info.loc.container = BREN_CONTAINER_CHASSIS;
+        info.loc.container = 0x1;
         std::snprintf(info.szName, sizeof info.szName, "%s", r.name);
         std::snprintf(info.szPath, sizeof info.szPath, "%s", r.path);
         unsigned char record[312];
@@ -576,7 +576,7 @@ SANDBOX_TEST(DiskEnum, CacheTrustedOnlyWhenRootsWithRecordsOfTheirOwnDevice, Mac
     ASSERT_EQ(chmod("/tmp/enumlist_det", 0644), 0);
     ASSERT_EQ(chown("/tmp/enumlist_det", 0, 0), 0);
     BRENDiskInfoList *pList = nullptr;
-    ASSERT_EQ(Enumerate(BREN_CONTAINER_CHASSIS, &pList, true), 1);
+    ASSERT_EQ(Enumerate(0x1, &pList, true), 1);
     EXPECT_EQ(ListNames(pList), (Names_t{"sata1"}));
     BRENDiskInfoListFree(pList);
 }
@@ -597,11 +597,11 @@ SANDBOX_TEST(DiskEnum, ExpansionUnitDisk, [](Root &root) {
               "pciepath=\"0000:00:14.0\"\nata_port_no=\"1\"\nis_bren_pmp=\"1\"\nEMID=\"0\"\npmp_link=\"4\"\n"
               "unique=\"Gannet\"\n");
 }) {
-    EXPECT_EQ(BRENExternalDiskPortCheck("/dev/sata7"), BREN_PORT_EUNIT);
+    EXPECT_EQ(BRENExternalDiskPortCheck("/dev/sata7"), 3);
     BRENDiskLocation loc{};
     ASSERT_EQ(BRENDiskPathParse("/dev/sata7p2", &loc), 0);
     EXPECT_EQ(loc.slot, 5);
-    EXPECT_EQ(loc.container, static_cast<int32_t>(BREN_CONTAINER_EBOX));
+    EXPECT_EQ(loc.container, static_cast<int32_t>(0x2));
     EXPECT_EQ(loc.unit, 1);
     EXPECT_EQ(loc.partition, 2);
     EXPECT_EQ(loc.pcieSlot, -1);

@@ -287,7 +287,7 @@ SANDBOX_TEST(DriveBundle, MakerDrivesInAnExpansionUnitWithTheirBays, GannetUnit)
     for (const auto &w : want) {
         ASSERT_TRUE(p && p->pInfo);
         EXPECT_STREQ(p->pInfo->szPath, w.path);
-        EXPECT_EQ(p->pInfo->loc.container, static_cast<int32_t>(BREN_CONTAINER_EBOX)) << w.path;
+        EXPECT_EQ(p->pInfo->loc.container, static_cast<int32_t>(0x2)) << w.path;
         EXPECT_EQ(p->pInfo->loc.slot, w.bay) << w.path;
         EXPECT_EQ(p->pInfo->loc.unit, 1) << w.path;
         p = p->pNext;

@@ -164,27 +164,27 @@ SANDBOX_TEST(HaLibcrm, Queries, ToolsAndTime, [](const RunResult &run, Root &) {
     Found("//rsc_location[@id='cli-prefer-DUMMY_START']");
     EXPECT_EQ(HACrmHasLocation("cli-prefer-DUMMY_START"), 1);
 
-    EXPECT_EQ(HACrmHasFailedOps(HA_NODE_LOCAL), 0);
+    EXPECT_EQ(HACrmHasFailedOps(1), 0);
     Found("//node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]");
-    EXPECT_EQ(HACrmHasFailedOps(HA_NODE_LOCAL), 1);
-    EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
-    EXPECT_EQ(HACrmIsNodeExist(HA_NODE_REMOTE), 0);
+    EXPECT_EQ(HACrmHasFailedOps(1), 1);
+    EXPECT_EQ(HACrmHasFailedOps(2), 0);
+    EXPECT_EQ(HACrmIsNodeExist(2), 0);
     Found("//node[@id=\"nodeB\"]");
-    EXPECT_EQ(HACrmIsNodeExist(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(HACrmIsNodeExist(2), 1);
     EXPECT_EQ(HACrmIsNodeExist(0), 0);
 
-    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
+    EXPECT_EQ(HACrmHasConstraint(2, HA_RULE_SB), 0);
     Found("//rsc_location[@id=\"RULE_SB_nodeB\" and @node=\"nodeB\"]");
-    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 1);
+    EXPECT_EQ(HACrmHasConstraint(2, HA_RULE_SB), 1);
     DaemonsUp();
-    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 1);
-    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, 9), 0);
+    EXPECT_EQ(HACrmHasConstraint(2, HA_RULE_SB), 1);
+    EXPECT_EQ(HACrmHasConstraint(2, 9), 0);
     EXPECT_EQ(HACrmHasConstraint(0, HA_RULE_TEMP), 0);
-    EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 0);
+    EXPECT_EQ(HACrmHasAnyConstraint(2), 0);
     Found("//rsc_location[(@id=\"RULE_SYNC_DONE\" or @id=\"RULE_CONF_SYNC_DONE\" or @id=\"RULE_SPACE_SYNC\" "
           "or @id=\"RULE_SERV_FAIL\" or @id=\"RULE_MEMSIZE\" or @id=\"RULE_PING_SERVER\" or "
           "@id=\"RULE_VER_MISMATCH\" or @id=\"RULE_TEMP\" or @id=\"RULE_SB_nodeB\") and (@node=\"nodeB\")]");
-    EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(HACrmHasAnyConstraint(2), 1);
     const auto calls = Ran("cibadmin");
     EXPECT_EQ(Count(calls, "cibadmin|-Ql|--xpath|//nvpair[@id=\"DRBD-meta_attributes-is-managed\""), 1);
     EXPECT_EQ(Count(calls, "cibadmin|--query|--local|--xpath|//node_state[@id=\"nodeA\"]"), 2);
@@ -196,9 +196,9 @@ SANDBOX_TEST(HaLibcrm, Queries, ToolsAndTime, [](const RunResult &run, Root &) {
         WriteFile("/usr/bren/etc/packages/HighAvailability/ha.conf", "host0=\"nodeA\"\nhost1=\"\"\n");
         ::unlink("/tmp/.ha.conf");
     Forget();
-    EXPECT_EQ(HACrmHasConstraint(HA_NODE_REMOTE, HA_RULE_SB), 0);
-    EXPECT_EQ(HACrmHasAnyConstraint(HA_NODE_REMOTE), 0);
-    EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
+    EXPECT_EQ(HACrmHasConstraint(2, HA_RULE_SB), 0);
+    EXPECT_EQ(HACrmHasAnyConstraint(2), 0);
+    EXPECT_EQ(HACrmHasFailedOps(2), 0);
     EXPECT_TRUE(Ran("cibadmin").empty());
 
     EXPECT_EQ(HACrmBumpAdminEpoch(), 0);
@@ -230,7 +230,7 @@ SANDBOX_TEST(HaLibcrm, Constraints, ToolsAndTime, [](const RunResult &run, Root 
     EXPECT_TRUE(run.HasLogContaining("check RULE_TEMP timeout"));
     EXPECT_EQ(Sleeps(run, std::chrono::seconds(3)), 4);
 }) {
-    ASSERT_EQ(HACrmSetConstraint(1, HA_NODE_REMOTE, HA_RULE_SERV_FAIL), 0);
+    ASSERT_EQ(HACrmSetConstraint(1, 2, HA_RULE_SERV_FAIL), 0);
     EXPECT_EQ(Ran("cibadmin"),
               std::vector<std::string>(
                   {"cibadmin|--create|-X|<configuration ><constraints ><rsc_location id=\"RULE_SERV_FAIL\" "
@@ -239,17 +239,17 @@ SANDBOX_TEST(HaLibcrm, Constraints, ToolsAndTime, [](const RunResult &run, Root 
     EXPECT_TRUE(std::filesystem::exists("/tmp/ha/.ha.crm_operation.lock"));
     // Only 1 adds; any other flag removes.
     Forget();
-    ASSERT_EQ(HACrmSetConstraint(2, HA_NODE_REMOTE, HA_RULE_SERV_FAIL), 0);
+    ASSERT_EQ(HACrmSetConstraint(2, 2, HA_RULE_SERV_FAIL), 0);
     EXPECT_EQ(Ran("cibadmin"), std::vector<std::string>(
                                    {"cibadmin|--delete|--xpath|//rsc_location[@id='RULE_SERV_FAIL']|",
                                     "cibadmin|-Ql|--xpath|//rsc_location[@id='RULE_SERV_FAIL']|"}));
     Forget();
-    EXPECT_EQ(HACrmSetConstraint(1, HA_NODE_REMOTE, 9), -1);
+    EXPECT_EQ(HACrmSetConstraint(1, 2, 9), -1);
     EXPECT_EQ(HACrmSetConstraint(1, 0, HA_RULE_TEMP), -1);
     EXPECT_TRUE(Ran().empty());
 
-    ASSERT_EQ(HACrmSetConstraint(1, HA_NODE_LOCAL, HA_RULE_SB), 0);
-    ASSERT_EQ(HACrmRemoveAllConstraints(HA_NODE_LOCAL), 0);
+    ASSERT_EQ(HACrmSetConstraint(1, 1, HA_RULE_SB), 0);
+    ASSERT_EQ(HACrmRemoveAllConstraints(1), 0);
     const auto calls = Ran("cibadmin");
     EXPECT_EQ(Count(calls, "cibadmin|--delete|--xpath|"), 9);
     EXPECT_EQ(Count(calls, "|--xpath|//rsc_location[@id='RULE_SB_nodeA']|"), 3);
@@ -321,12 +321,12 @@ SANDBOX_TEST(HaLibcrm, StandbyAndWaits, ToolsAndTime, [](const RunResult &run, R
     WriteFile("/tmp/crm.hook",
           "if [ \"$2\" = standby ]; then n=$(( $(cat /tmp/standby.n 2>/dev/null || echo 0) + 1 ));"
           " echo $n > /tmp/standby.n; [ $n -ge 3 ] && rm -f /tmp/res/*; fi\n");
-    EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(HACrmStandby(2), 1);
     EXPECT_EQ(Count(Ran("crm"), "crm|node|standby|nodeB|"), 3);
     // Gone from the host, but this server has a failed operation.
     Found("//node_state[@id=\"nodeA\"]//nvpair[contains(@id,\"fail-count\")]");
     ::unlink("/tmp/standby.n");
-    EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 0);
+    EXPECT_EQ(HACrmStandby(2), 0);
     EXPECT_EQ(HACrmStandby(0), 0);
     WriteFile("/tmp/cib.found", "");
 
@@ -372,7 +372,7 @@ SANDBOX_TEST(HaLibcrm, StandbyTimeout, ToolsAndTime, [](const RunResult &run, Ro
 }) {
     DaemonsUp();
     RunsOn("DUMMY_START", "nodeB\n");
-    EXPECT_EQ(HACrmStandby(HA_NODE_REMOTE), 0);
+    EXPECT_EQ(HACrmStandby(2), 0);
     const auto crm = Ran("crm");
     EXPECT_EQ(Count(crm, "crm|node|standby|nodeB|"), 1202);
     EXPECT_EQ(crm.back(), "crm|-F|node|clearstate|nodeB|");
@@ -386,20 +386,20 @@ SANDBOX_TEST(HaLibcrm, NodeOnline, ToolsAndTime, [](const RunResult &run, Root &
 }) {
     DaemonsUp();
     // Online already: nothing to do.
-    EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(HACrmNodeOnline(2), 1);
     EXPECT_TRUE(Ran("crm").empty());
     // Offline; online after the first "node online" and still so ten
     // seconds later.
     WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
     WriteFile("/tmp/crm.hook",
           "[ \"$2\" = online ] && printf 'nodeA: ONLINE\\nnodeB: ONLINE\\n' > /tmp/ha/ha_node_status\n");
-    EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(HACrmNodeOnline(2), 1);
     EXPECT_EQ(Ran("crm"), std::vector<std::string>({"crm|-F|node|clearstate|nodeB|", "crm|node|online|nodeB|"}));
     // Never online: four more attempts ten seconds apart.
     Forget();
     ::unlink("/tmp/crm.hook");
     WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
-    EXPECT_EQ(HACrmNodeOnline(HA_NODE_REMOTE), 1);
+    EXPECT_EQ(HACrmNodeOnline(2), 1);
     EXPECT_EQ(Count(Ran("crm"), "crm|node|online|nodeB|"), 5);
 }
 
@@ -514,8 +514,8 @@ SANDBOX_TEST(HaLibcrm, HostNamesFromTheFileAreChecked, ToolsAndTime, [](const Ru
         ::unlink("/tmp/.ha.conf");
         Forget();
         char host[HA_HOSTNAME_MAX] = "untouched";
-        EXPECT_EQ(HAGetNodeHost(HA_NODE_REMOTE, host, sizeof host), c.taken ? 1 : 0);
-        EXPECT_EQ(HACrmHasFailedOps(HA_NODE_REMOTE), 0);
+        EXPECT_EQ(HAGetNodeHost(2, host, sizeof host), c.taken ? 1 : 0);
+        EXPECT_EQ(HACrmHasFailedOps(2), 0);
         const auto calls = Ran("cibadmin");
         if (c.taken) {
             EXPECT_STREQ(host, c.host1.c_str());

@@ -205,36 +205,36 @@ void RunsOn(const char *resource, const char *hosts) {
 SANDBOX_TEST(HaNode, ResourceState, Resources) {
     std::filesystem::create_directories("/tmp/res");
     HaDown();
-    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_NONE);
+    EXPECT_EQ(HAGetNodeResourceState(1), 0);
     EXPECT_EQ(HAIsSafeMode(), 0);
     HaUp();
     Hosts("nodeA", "nodeB");
     Self("nodeA");
 
-    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_OTHER);
+    EXPECT_EQ(HAGetNodeResourceState(1), 3);
     RunsOn("CONF_SYNC", "nodeA\n");
     RunsOn("INFO_SET", "nodeA\n");
     RunsOn("CHECKPOINT_LAST", "nodeB\nnodeA\n");
-    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_OTHER);
+    EXPECT_EQ(HAGetNodeResourceState(1), 3);
     RunsOn("DRBD", "nodeA\n");
-    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_SYNCED);
-    EXPECT_EQ(HAGetNodeResourceState(2), HA_RESOURCE_OTHER);
+    EXPECT_EQ(HAGetNodeResourceState(1), 2);
+    EXPECT_EQ(HAGetNodeResourceState(2), 3);
     RunsOn("DUMMY_START", "nodeA\n");
-    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_STARTING);
+    EXPECT_EQ(HAGetNodeResourceState(1), 4);
     RunsOn("DUMMY_END", "nodeB\n");
-    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_STARTING);
-    EXPECT_EQ(HAGetNodeResourceState(2), HA_RESOURCE_END);
+    EXPECT_EQ(HAGetNodeResourceState(1), 4);
+    EXPECT_EQ(HAGetNodeResourceState(2), 1);
     RunsOn("DUMMY_END", "nodeA\n");
-    EXPECT_EQ(HAGetLocalResourceState(), HA_RESOURCE_END);
-    EXPECT_EQ(HAGetNodeResourceState(3), HA_RESOURCE_NONE);
+    EXPECT_EQ(HAGetLocalResourceState(), 1);
+    EXPECT_EQ(HAGetNodeResourceState(3), 0);
 
     // Only an online node has resources.
     WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE STANDBY\n");
-    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_NONE);
+    EXPECT_EQ(HAGetNodeResourceState(1), 0);
     // Safe mode answers before the node's status.
     WriteFile("/var/lib/ha/ha.safemode.info", "");
-    EXPECT_EQ(HAGetNodeResourceState(1), HA_RESOURCE_SAFEMODE);
-    EXPECT_EQ(HAGetNodeResourceState(2), HA_RESOURCE_SAFEMODE);
+    EXPECT_EQ(HAGetNodeResourceState(1), 5);
+    EXPECT_EQ(HAGetNodeResourceState(2), 5);
     EXPECT_EQ(HAIsSafeMode(), 1);
     HaDown();
     EXPECT_EQ(HAIsSafeMode(), 0);
