@@ -105,11 +105,9 @@ SANDBOX_TEST(DiskEnum, PortTypes, MachineCardBlocked) {
         const char *device;
         int port;
     } cases[] = {
-        {"/dev/sata1", 1}, {"sata10", 1},     {"/dev/sata5", 11},
-        {"/dev/nvme0n1", 1}, {"/dev/nvme2n1", 7}, {"/dev/nvme3n1", 1},
-        {"/dev/nvme4n1", 0},    {"/dev/nvme1n1", 10}, {"/dev/usb1", 4},
-        {"/dev/iscsiusb1", 6}, {"/dev/mmcblk0", 9}, {"/dev/brenboot", 5},
-        {"/dev/sdz", 0},        {"/dev/sata9", 0},
+        {"/dev/sata1", 1},   {"sata10", 1},        {"/dev/sata5", 11},   {"/dev/nvme0n1", 1}, {"/dev/nvme2n1", 7},
+        {"/dev/nvme3n1", 1}, {"/dev/nvme4n1", 0},  {"/dev/nvme1n1", 10}, {"/dev/usb1", 4},    {"/dev/iscsiusb1", 6},
+        {"/dev/mmcblk0", 9}, {"/dev/brenboot", 5}, {"/dev/sdz", 0},      {"/dev/sata9", 0},
     };
     for (const auto &c : cases) EXPECT_EQ(BRENExternalDiskPortCheck(c.device), c.port) << c.device;
     EXPECT_EQ(BRENExternalDiskPortCheck(nullptr), 0);
