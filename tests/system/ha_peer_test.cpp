@@ -556,18 +556,22 @@ TEST(HaPeerBranches, PatchCheckAnswersTheRequester) {
         size_t checked;           // patch checks run
         bool kept;                // the patch is still there (at `where`)
         std::string where;
+        const char *version = "7.1";  // the peer's productversion
+        const char *size = "500\n";   // what the check reads as the patch size
     } cases[] = {
         {"passes", allowed, "0 0", '0', 1, true, kPatch},
         {"passes after the move", allowed, "1 0", '0', 2, true, moved},
         {"check fails twice", allowed, "1 1", '3', 2, false, moved},
         {"no room", noSpace, "0 0", '2', 0, false, moved},
         {"not allowed", refused, "0 0", '1', 0, false, moved},
+        {"full size on 6.2.2", allowed, "0 0", '0', 1, true, kPatch, "6.2.2", "1000\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Root root;
         Peer(root, updater::hapeer::PatchCheckBranch(), PatchCheckCommand());
         root.File(kPatch, std::string(1000, 'p'));
+        root.File("/etc.defaults/VERSION", std::string("productversion=\"") + c.version + "\"\n");
         root.StandIn("/usr/bren/bin/brenwebapi", Answer(0, c.status));
         root.StandInScript("/usr/bren/sbin/brenupgrade",
                            "cat /tmp/server.pat.size >> /tmp/size.seen\n"
@@ -581,6 +585,9 @@ TEST(HaPeerBranches, PatchCheckAnswersTheRequester) {
         EXPECT_EQ(sent[0].args[0], "--node=node-a");
         EXPECT_TRUE(std::regex_match(sent[0].args[1], std::regex("--mesg=-fIlE-:/tmp/ha/\\.ha\\.patch\\.check\\.[0-9]+")))
             << sent[0].args[1];
+        const auto asked = root.Calls("/usr/bren/bin/brenwebapi");
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked[0].args, (Args{"--exec", "api=BREN.Core.Upgrade", "method=status"}));
         const auto checks = root.Calls("/usr/bren/sbin/brenupgrade");
         ASSERT_EQ(checks.size(), c.checked);
         if (c.checked > 0) {
@@ -590,7 +597,8 @@ TEST(HaPeerBranches, PatchCheckAnswersTheRequester) {
             EXPECT_EQ(checks[1].args, (Args{"--check-pat", moved}));
         }
         if (c.checked > 0) {
-            EXPECT_EQ(root.ReadFile("/tmp/size.seen").substr(0, 4), "500\n") << "half the patch";
+            const std::string size = c.size;
+            EXPECT_EQ(root.ReadFile("/tmp/size.seen").substr(0, size.size()), size) << "half the patch but on 6.2.2";
         }
         EXPECT_EQ(root.Exists(c.where), c.kept);
         if (c.where != kPatch) {

@@ -305,6 +305,33 @@ SANDBOX_TEST(HaLibcrm, AddressAndCleanState, ToolsAndTime, [](const RunResult &r
     EXPECT_EQ(Ran(), want);
 }
 
+SANDBOX_TEST(HaLibcrm, IpManaged, ToolsAndTime, [](const RunResult &run, Root &) {
+    EXPECT_TRUE(run.HasLogContaining("HA crm manage IP")) << run.Describe();
+    EXPECT_TRUE(run.HasLogContaining("HA crm unmanage IP"));
+}) {
+    const struct {
+        int (*call)();
+        const char *value;
+    } cases[] = {
+        {HACrmManageIP, "true"},
+        {HACrmUnmanageIP, "false"},
+    };
+    for (const auto &c : cases) {
+        Forget();
+        // The cluster takes the new value at once.
+        WriteFile("/tmp/cib.found", std::strcmp(c.value, "false") == 0
+                                        ? "//nvpair[@id=\"IP-meta_attributes-is-managed\" and @name=\"is-managed\" and "
+                                          "@value=\"false\"]\n"
+                                        : "");
+        EXPECT_EQ(c.call(), 0);
+        EXPECT_EQ(Ran("crm_resource"),
+                  std::vector<std::string>({std::string("crm_resource|--resource|IP|--set-parameter|is-managed|--meta|"
+                                                        "--parameter-value|") +
+                                            c.value + "|"}))
+            << c.value;
+    }
+}
+
 SANDBOX_TEST(HaLibcrm, StandbyAndWaits, ToolsAndTime, [](const RunResult &run, Root &) {
     EXPECT_TRUE(run.HasLogContaining("Local has failed CRM operation")) << run.Describe();
     EXPECT_TRUE(run.HasLogContaining("HACrmStandby 2"));

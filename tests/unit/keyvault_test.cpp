@@ -67,6 +67,8 @@ SANDBOX_TEST(VaultKeys, HashLengthsSixteenToSixtyFour, VaultRoot) {
 }
 
 SANDBOX_TEST(VaultKeys, MacListMustMatchTheInterfaceCount, VaultRoot) {
+    std::string mostMacs;
+    for (int i = 0; i < 65535; ++i) mostMacs += "0011322a3b4c\n";
     const struct {
         const char *count;
         const char *lines;
@@ -76,6 +78,7 @@ SANDBOX_TEST(VaultKeys, MacListMustMatchTheInterfaceCount, VaultRoot) {
         {"2", vf::kMacLines, true},
         {"1\n", "0011322a3b4c\nrest is not read\n", true},
         {"0\n", vf::kMacLines, false},
+        {"65535\n", mostMacs.c_str(), true},
         {"65536\n", vf::kMacLines, false},
         {"-1\n", vf::kMacLines, false},
         {"two\n", vf::kMacLines, false},
@@ -91,7 +94,7 @@ SANDBOX_TEST(VaultKeys, MacListMustMatchTheInterfaceCount, VaultRoot) {
     for (const auto &c : cases) {
         Write("/proc/sys/kernel/bren_internal_netif_num", c.count);
         Write("/proc/sys/kernel/bren_mac_addresses", c.lines);
-        EXPECT_EQ(BRENVaultMacHash(out, sizeof out), c.ok ? 1 : 0) << "count [" << c.count << "] lines [" << c.lines << "]";
+        EXPECT_EQ(BRENVaultMacHash(out, sizeof out), c.ok ? 1 : 0) << "count [" << c.count << "] lines [" << std::string(c.lines).substr(0, 40) << "]";
     }
     ::unlink("/proc/sys/kernel/bren_mac_addresses");
     Write("/proc/sys/kernel/bren_internal_netif_num", "1\n");
