@@ -3,9 +3,13 @@
 // online, the member list and the unbinding of the other server.  The
 // stand-ins record every call in /tmp/ran ("tool|arg|arg|") and answer from
 // small state files that each test sets up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../support/test_util.h"
@@ -112,6 +117,51 @@ void DaemonsUp() {
 void RunsOn(const char *resource, const char *hosts) { WriteFile(std::string("/tmp/res/") + resource, hosts); }
 
 void Found(const std::string &xpath) { WriteFile("/tmp/cib.found", ReadAll("/tmp/cib.found") + xpath + "\n"); }
+
+// The node status file as a FIFO that gives each read the next of a list
+// of texts; the next text waits until the reader has closed the file, so
+// that no read sees two of them.
+class StatusReads {
+public:
+    explicit StatusReads(std::vector<std::string> texts) {
+        ::unlink("/tmp/ha/ha_node_status");
+        EXPECT_EQ(::mkfifo("/tmp/ha/ha_node_status", 0644), 0);
+        watch_ = ::inotify_init1(IN_CLOEXEC);
+        EXPECT_GE(::inotify_add_watch(watch_, "/tmp/ha/ha_node_status", IN_CLOSE_NOWRITE), 0);
+        writer_ = std::thread([this, texts = std::move(texts)] {
+            for (const auto &text : texts) {
+                const int fd = ::open("/tmp/ha/ha_node_status", O_WRONLY | O_CLOEXEC);
+                if (fd < 0 || stop_) {
+                    if (fd >= 0) ::close(fd);
+                    return;
+                }
+                EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+                ::close(fd);
+                char event[sizeof(inotify_event) + 256];
+                if (::read(watch_, event, sizeof event) <= 0) return;
+                ++served_;
+            }
+        });
+    }
+    ~StatusReads() { Stop(); }
+    // The texts read so far; a writer still waiting for a reader gives up.
+    int Stop() {
+        if (writer_.joinable()) {
+            const int release = ::open("/tmp/ha/ha_node_status", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            stop_ = true;
+            writer_.join();
+            if (release >= 0) ::close(release);
+            ::close(watch_);
+        }
+        return served_;
+    }
+
+private:
+    int watch_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> served_{0};
+    std::thread writer_;
+};
 
 int Sleeps(const RunResult &run, std::chrono::seconds length) {
     int n = 0;
@@ -428,6 +478,20 @@ SANDBOX_TEST(HaLibcrm, NodeOnline, ToolsAndTime, [](const RunResult &run, Root &
     WriteFile("/tmp/ha/ha_node_status", "nodeA: ONLINE\nnodeB: OFFLINE\n");
     EXPECT_EQ(HACrmNodeOnline(2), 1);
     EXPECT_EQ(Count(Ran("crm"), "crm|node|online|nodeB|"), 5);
+}
+
+// Online that does not hold for ten seconds is tried again.
+SANDBOX_TEST(HaLibcrm, NodeOnlineThatDoesNotHold, ToolsAndTime, [](const RunResult &run, Root &) {
+    EXPECT_TRUE(run.HasLogContaining("node online retry: 0")) << run.Describe();
+    EXPECT_FALSE(run.HasLogContaining("node online timeout"));
+}) {
+    DaemonsUp();
+    const std::string online = "nodeA: ONLINE\nnodeB: ONLINE\n";
+    const std::string offline = "nodeA: ONLINE\nnodeB: OFFLINE\n";
+    StatusReads reads({offline, online, offline, online, online});
+    EXPECT_EQ(HACrmNodeOnline(2), 1);
+    EXPECT_EQ(reads.Stop(), 5);
+    EXPECT_EQ(Count(Ran("crm"), "crm|node|online|nodeB|"), 2);
 }
 
 SANDBOX_TEST(HaLibcrm, ListNodes, Tools) {
