@@ -69,6 +69,7 @@ SANDBOX_TEST(VaultKeys, HashLengthsSixteenToSixtyFour, VaultRoot) {
 SANDBOX_TEST(VaultKeys, MacListMustMatchTheInterfaceCount, VaultRoot) {
     std::string mostMacs;
     for (int i = 0; i < 65535; ++i) mostMacs += "0011322a3b4c\n";
+    const std::string tooManyMacs = mostMacs + "0011322a3b4c\n";  // lines enough: only the count refuses
     const struct {
         const char *count;
         const char *lines;
@@ -79,7 +80,7 @@ SANDBOX_TEST(VaultKeys, MacListMustMatchTheInterfaceCount, VaultRoot) {
         {"1\n", "0011322a3b4c\nrest is not read\n", true},
         {"0\n", vf::kMacLines, false},
         {"65535\n", mostMacs.c_str(), true},
-        {"65536\n", vf::kMacLines, false},
+        {"65536\n", tooManyMacs.c_str(), false},
         {"-1\n", vf::kMacLines, false},
         {"two\n", vf::kMacLines, false},
         {"", vf::kMacLines, false},
