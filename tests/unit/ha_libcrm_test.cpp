@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -119,8 +120,8 @@ void RunsOn(const char *resource, const char *hosts) { WriteFile(std::string("/t
 void Found(const std::string &xpath) { WriteFile("/tmp/cib.found", ReadAll("/tmp/cib.found") + xpath + "\n"); }
 
 // The node status file as a FIFO that gives each read the next of a list
-// of texts; the next text waits until the reader has closed the file, so
-// that no read sees two of them.
+// of texts, the last one again once they are used up; the next text waits
+// until the reader has closed the file, so that no read sees two of them.
 class StatusReads {
 public:
     explicit StatusReads(std::vector<std::string> texts) {
@@ -129,7 +130,8 @@ public:
         watch_ = ::inotify_init1(IN_CLOEXEC);
         EXPECT_GE(::inotify_add_watch(watch_, "/tmp/ha/ha_node_status", IN_CLOSE_NOWRITE), 0);
         writer_ = std::thread([this, texts = std::move(texts)] {
-            for (const auto &text : texts) {
+            for (size_t i = 0;; ++i) {
+                const std::string &text = texts[std::min(i, texts.size() - 1)];
                 const int fd = ::open("/tmp/ha/ha_node_status", O_WRONLY | O_CLOEXEC);
                 if (fd < 0 || stop_) {
                     if (fd >= 0) ::close(fd);
@@ -147,8 +149,8 @@ public:
     // The texts read so far; a writer still waiting for a reader gives up.
     int Stop() {
         if (writer_.joinable()) {
-            const int release = ::open("/tmp/ha/ha_node_status", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             stop_ = true;
+            const int release = ::open("/tmp/ha/ha_node_status", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             writer_.join();
             if (release >= 0) ::close(release);
             ::close(watch_);
