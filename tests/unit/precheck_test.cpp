@@ -106,14 +106,20 @@ SANDBOX_TEST(PreCheckEBox, ExpansionUnitsAgainstTheModel,
 // drives whose firmware the check asks about: sata1 in bay 2 (first chip)
 // and sata6 in bay 3 (second chip); the chassis holds another maker's sata3.
 // Nothing here answers a disk command, so the first drive asked gives the
-// firmware note.
+// firmware note, before the note of a cluster that the upgrade leaves
+// incompatible.
 SANDBOX_TEST(
     PreCheckEBox, DriveChecksReachTheUnitDrives,
     [](Root &root) {
         Patch(root);
         root.File("/patch/texts/enu/strings",
                   "fwupgrade_upgrade_vks_warning=\"firmware\"\n"
+                  "vmm_will_enter_incompatible_after_update_desc=\"vm\"\n"
                   "must_read_description_short=\"read\"\n");
+        root.File("/usr/bren/etc/ccc/cccinfo.conf", "runccc=\"yes\"\n");
+        root.File("/tmp/.ccc.force.incompatible.upgrade", "");
+        root.StandInScript("/var/packages/Virtualization/target/bin/brenccctool",
+                           "[ \"$1\" = --cluster-size ] && exit 3\nexit 0\n");
         Host(root, 2, Info("0x3726", "0", "Gannet", kOnPort1));
         Host(root, 7, Info("0x3726", "1", "Gannet", kOnPort1));
         root.File("/etc.defaults/breninfo.conf",
@@ -144,7 +150,7 @@ SANDBOX_TEST(
     RunCheck();
     EXPECT_EQ(UpgradePreCheck(), 62);
     EXPECT_EQ(Result("can_continue"), "yes");
-    EXPECT_EQ(Result("reason"), "firmware<br>");
+    EXPECT_EQ(Result("reason"), "firmware<br>vm<br>");
 }
 
 TEST(PreCheckText, TemplatesTakeTheirValuesInOrderAndNothingElse) {
