@@ -23,7 +23,7 @@ constexpr const char kOtherLibrary[] = "/var/packages/Tabulon/target/lib/libothe
 
 // The machine with a boot partition holding `vault` (nullptr: none) and
 // every package copy of the PKI library.  False when no loop device.
-bool Machine(Root &root, const std::string *vault, std::string *why) {
+void MachineWithoutBootPartition(Root &root) {
     vf::Identity(root);
     root.File("/initrd", "");
     root.Directory("/var/log");
@@ -31,6 +31,10 @@ bool Machine(Root &root, const std::string *vault, std::string *why) {
     root.Fifo("/proc/sys/kernel/bren_install_flag", 0600);
     for (const std::string &lib : vf::PackageLibraries()) root.File(lib, "ELF");
     root.File(kOtherLibrary, "ELF");
+}
+
+bool Machine(Root &root, const std::string *vault, std::string *why) {
+    MachineWithoutBootPartition(root);
     const std::string content = root.ScratchPath("boot-content");
     ::mkdir(content.c_str(), 0755);
     if (vault) {
@@ -110,6 +114,22 @@ TEST(VaultRekey, FilesOfTheVault) {
         EXPECT_EQ(LibrariesLeft(root), c.rekeyed && !c.unchanged ? 0 : 8);
         EXPECT_TRUE(root.Exists(kOtherLibrary));
     }
+}
+
+// A boot partition that never mounts: five attempts, each one lock and
+// unlock and one clearing under the semaphore; the soft action fails and
+// the pre run goes on.
+TEST(VaultRekey, BootPartitionThatNeverMounts) {
+    Root root;
+    MachineWithoutBootPartition(root);
+    RunResult r = PreRun(root);
+    const std::string attempt = "1010";
+    EXPECT_NE(r.stdoutText.find("status=0\n" + attempt + attempt + attempt + attempt + attempt), std::string::npos)
+        << r.Describe();
+    EXPECT_EQ(r.stdoutText.size() - r.stdoutText.find("status=0\n"), 9 + 5 * attempt.size()) << r.Describe();
+    EXPECT_TRUE(r.HasLogContaining("UpdateBrenPKIVaultKey fail (open)")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("failed to execute action: 23722"));
+    EXPECT_EQ(LibrariesLeft(root), 8);
 }
 
 // A mount left on /tmp/bootmnt (by a holder that died) is taken off under
