@@ -299,6 +299,7 @@ SANDBOX_TEST(CccPrepare, PreparerSearchOrderAndGuests, Tools, [](const RunResult
 
 SANDBOX_TEST(CccRollback, OnlyTheStartCounts, Tools, [](const RunResult &r, Root &) {
     EXPECT_TRUE(r.HasLog("CCC upgrade prepare rollback result[0]")) << r.Describe();
+    EXPECT_TRUE(r.HasLog("CCC upgrade prepare rollback failed"));
     EXPECT_TRUE(r.HasLog("Failed to exec /var/packages/Virtualization/target/bin/brenccctool, file not exist"))
         << r.Describe();
 }) {
@@ -308,6 +309,12 @@ SANDBOX_TEST(CccRollback, OnlyTheStartCounts, Tools, [](const RunResult &r, Root
     EXPECT_EQ(ReadAll("/tmp/ran"), "tool --vks-upgrade-prepare-rollback\n");
     ToolPresent("/var/packages/Virtualization/target/bin/brenccctool", false);
     EXPECT_EQ(CCCUpgradePrepareRollback(), -1);
+    // There, but ended by a signal: no exit status at all.
+    WriteFile("/var/packages/Virtualization/target/bin/brenccctool", "#!/bin/sh\nkill -KILL $$\n");
+    ::chmod("/var/packages/Virtualization/target/bin/brenccctool", 0755);
+    EXPECT_EQ(CCCUpgradePrepareRollback(), -1);
+    ::unlink("/var/packages/Virtualization/target/bin/brenccctool");
+    ToolPresent("/var/packages/Virtualization/target/bin/brenccctool", true);
 }
 
 // The state files are root's: a caller with lowered effective ids still
