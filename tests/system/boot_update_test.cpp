@@ -480,6 +480,30 @@ TEST(BootUpdate, FailedInstallRestoresTheOldImages) {
     }
 }
 
+// A backup that fails half-way stops before anything is installed: there is
+// nothing to roll back, and what was kept stays.
+TEST(BootUpdate, FailedBackupStopsBeforeTheInstall) {
+    Root root;
+    Fixture f;
+    f.extra = [](Root &root) {
+        root.StandInScript("/usr/local/bin/cp", "case \"$2\" in */rd.gz) exit 1 ;; esac\nexec /usr/bin/cp \"$@\"\n");
+    };
+    Release release;
+    std::string why;
+    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    RunResult r = RunUpdater(root, {});
+    EXPECT_TRUE(r.Exited(15)) << r.Describe();
+    EXPECT_TRUE(r.HasLog("failed to backup images")) << r.Describe();
+    EXPECT_FALSE(r.HasLogContaining("Restoring ["));
+    EXPECT_EQ(BootPartition(root), Without(kOldBoot, {"i211Tools.tgz"}));
+    EXPECT_EQ(root.ReadFile(std::string(kBackup) + "/zImage"), kOldBoot.at("zImage"));
+    EXPECT_FALSE(root.Exists(std::string(kBackup) + "/rd.gz"));
+    // Three archive removals and the step's own lock, each unlocked.
+    EXPECT_EQ(root.ReadFile("/flag.seen"), Repeat("10", 4) + "\n");
+    EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
+    EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-15:");
+}
+
 TEST(BootUpdate, GroupUpdateFailsAtTheFirstVerification) {
     Root root;
     Fixture f;

@@ -74,6 +74,44 @@ TEST(FullUpgrade, CompletesAndTheRecoverCheckAcceptsTheCopy) {
     }
 }
 
+namespace {
+
+// A probe body: appends its tag and the progress record as it stands when
+// the probe runs ("-" before the first record) to /standin-log/progress.seen.
+std::string ProgressProbe(const std::string &tag) {
+    return "{ printf '%s ' " + Quote(tag) +
+           "; cut -d' ' -f1 /tmp/update.progress 2>/dev/null || echo -; } >> /standin-log/progress.seen\n";
+}
+
+}  // namespace
+
+// The steps see the progress record of their stage: programs that the
+// upgrade starts in its order note what the record says at that moment.
+TEST(FullUpgrade, EachStepRunsUnderItsProgressRecord) {
+    Root root;
+    VolumeTmpfs volume(root, 64);
+    std::string why;
+    if (!MachineBuild(root, Machine{}, &why)) GTEST_SKIP() << why;
+    root.StandInScript(std::string(kPatchDir) + "/updater_manutil", ProgressProbe("manutil"));
+    root.File(std::string(kPatchDir) + "/uboot_do_upd.sh", ProgressProbe("uboot"));
+    // The boot images' backup folder, then the migration copy's.
+    root.StandInScript("/bin/mkdir", "case \"$*\" in\n"
+                                     "*/brenb@ckup) " + ProgressProbe("boot backup") + ";;\n"
+                                     "*/.bren/patch) " + ProgressProbe("migration copy") + ";;\n"
+                                     "esac\nexec /usr/bin/mkdir \"$@\"\n");
+    root.StandInScript(std::string(kPatchDir) + "/brenfwupgrade", ProgressProbe("firmware"));
+
+    RunResult r = Upgrade(root);
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_EQ(root.ReadFile("/standin-log/progress.seen"),
+              "manutil -\n"
+              "uboot P:0:\n"
+              "boot backup P:30:\n"
+              "migration copy C:0:\n"
+              "firmware C:70:\n");
+    EXPECT_TRUE(ProgressIs(root, "R:0:"));
+}
+
 // A failed migration copy stops the upgrade only where two heads share the
 // system; the boot partition is then rolled back.
 TEST(FullUpgrade, MigrationBackupFailureStopsOnlyTwoHeads) {
@@ -162,7 +200,7 @@ TEST(FullUpgrade, NetworkInstallOfAnOldReleaseDumpsTheDatabase) {
     link.stdoutText = "/volume1/@database/pgsql\n";
     root.StandIn("/usr/bin/readlink", link);
     root.Directory("/volume1/@database/pgsql");
-    root.StandIn("/usr/bren/etc.defaults/rc.sysv/S20pgsql.sh");
+    root.StandInScript("/usr/bren/etc.defaults/rc.sysv/S20pgsql.sh", ProgressProbe("database"));
     root.StandIn("/usr/bin/pg_dumpall");
 
     RunResult r = Upgrade(root);
@@ -173,6 +211,7 @@ TEST(FullUpgrade, NetworkInstallOfAnOldReleaseDumpsTheDatabase) {
     EXPECT_EQ(service[1].args, Strings{"stop"});
     ASSERT_EQ(root.Calls("pg_dumpall").size(), 1u);
     EXPECT_FALSE(r.HasLog("Failed to dump pgsql database."));
+    EXPECT_EQ(root.ReadFile("/standin-log/progress.seen"), "database C:100:\ndatabase C:100:\n");
     for (const std::string &name : root.List("/tmp"))
         EXPECT_EQ(name.find("DDPGDUMP"), std::string::npos) << name;
 }
