@@ -4,6 +4,7 @@
 // (which the recover check then accepts), and the closing steps: the
 // two-head stop on a failed migration copy, the restart-mark reset of a
 // refused upgrade and the database dump of very old releases.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ std::string ProgressProbe(const std::string &tag) {
 
 // The steps see the progress record of their stage: programs that the
 // upgrade starts in its order note what the record says at that moment.
+// The driver's notes come in the same order.
 TEST(FullUpgrade, EachStepRunsUnderItsProgressRecord) {
     Root root;
     VolumeTmpfs volume(root, 64);
@@ -110,6 +112,22 @@ TEST(FullUpgrade, EachStepRunsUnderItsProgressRecord) {
               "migration copy C:0:\n"
               "firmware C:70:\n");
     EXPECT_TRUE(ProgressIs(root, "R:0:"));
+
+    // The driver's own notes, in their order.
+    const Strings notes = {"Start of the updater...",
+                           "==== Start flash update ====",
+                           "This is X86 platform",
+                           "The BrenBoot partitions exist.",
+                           "==== Finish flash update ====",
+                           "==== Finish updater post-action ====",
+                           kCongratulations};
+    Strings seen;
+    for (const auto &record : r.logs)
+        if (std::find(notes.begin(), notes.end(), record.text) != notes.end()) seen.push_back(record.text);
+    EXPECT_EQ(seen, notes) << r.Describe();
+    const std::string upgradeLog = root.ReadFile("/var/log/brenupdate.log");
+    EXPECT_NE(upgradeLog.find("\tStart of the update...\n"), std::string::npos) << upgradeLog;
+    EXPECT_LT(upgradeLog.find("\tStart of the update...\n"), upgradeLog.find(kCongratulations)) << upgradeLog;
 }
 
 // A failed migration copy stops the upgrade only where two heads share the
@@ -172,6 +190,7 @@ TEST(FullUpgrade, RefusedUpgradeResetsTheRestartReasonOn7135) {
         RunResult r = Upgrade(root);
         EXPECT_TRUE(r.Exited(20)) << r.Describe();
         EXPECT_TRUE(ProgressIs(root, "A:-20:"));
+        EXPECT_TRUE(r.HasLogContaining("fail to analyze, error = 20, ")) << r.Describe();
         const std::string pkg = root.ReadFile("/run/brenservice/service/pkg.cfg");
         const std::string base = root.ReadFile("/run/brenservice/service/base.cfg");
         EXPECT_NE(base.find("vks-upgrade"), std::string::npos);
