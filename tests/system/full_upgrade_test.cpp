@@ -257,3 +257,20 @@ TEST(FullUpgrade, ManufacturingToolRunsFromThePatchDirectory) {
         EXPECT_EQ(r.HasLog(std::string("Fail to execute ") + kPatchDir + "/updater_manutil"), status != 0);
     }
 }
+
+// Started by its name alone (found on the PATH), the updater takes its patch
+// from the target volume's "upd@te" folder.
+TEST(FullUpgrade, ProgramNamedWithoutADirectoryTakesThePatchOfTheVolume) {
+    Root root;
+    std::string why;
+    if (!MachineBuild(root, Machine{}, &why)) GTEST_SKIP() << why;
+    root.Symlink("/usr/local/bin/updater", "/volume1/upd@te/updater");
+    root.StandIn(std::string(kPatchDir) + "/updater_manutil");
+
+    RunResult r = root.Run({"/bin/sh", "-c", "cd / && exec updater"});
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_TRUE(ProgressIs(root, "R:0:"));
+    const auto calls = root.Calls("updater_manutil");
+    ASSERT_EQ(calls.size(), 1u) << r.Describe();
+    EXPECT_EQ(calls[0].args, (Strings{"/volume1/upd@te", "/volume1"}));
+}
