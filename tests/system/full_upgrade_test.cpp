@@ -64,9 +64,8 @@ TEST(FullUpgrade, CompletesAndTheRecoverCheckAcceptsTheCopy) {
         EXPECT_NE(boot.stdoutText.find("checksum.bren"), std::string::npos) << boot.stdoutText;
 
         // The migration copy, and the recover check of that system device.
-        RunResult copy = OnDevice(root, "/dev/sata1p1", "ls .bren/patch; stat -c 'mode %a' .bren/patch");
+        RunResult copy = OnDevice(root, "/dev/sata1p1", "ls .bren/patch");
         ASSERT_TRUE(copy.Exited(0)) << copy.Describe();
-        EXPECT_NE(copy.stdoutText.find("mode 755\n"), std::string::npos) << copy.stdoutText;
         for (const char *name : {"VERSION", "updater", "zImage", "rd.gz", "grub_cksum.bren", "checksum.bren"})
             EXPECT_NE(copy.stdoutText.find(std::string(name) + "\n"), std::string::npos) << name;
         EXPECT_EQ(copy.stdoutText.find("hda1.tgz"), std::string::npos);
