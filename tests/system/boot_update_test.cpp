@@ -393,6 +393,43 @@ TEST(BootUpdate, PatchWithoutGrubChecksumsStopsWithExit19) {
     EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-19:");
 }
 
+// The network-driver archives go first: a boot partition that cannot be
+// locked for them stops the upgrade in its analysis stage, an archive that
+// cannot be removed does not (the run then stops at the missing grub list).
+TEST(BootUpdate, NetworkDriverArchiveRemoval) {
+    const struct {
+        const char *what;
+        const char *tool;
+        const char *script;
+        int exit;
+        const char *progress;
+        const char *log;
+    } cases[] = {
+        {"boot partition cannot be locked", "/bin/mkdir",
+         "case \"$*\" in */tmp/bootmnt) exit 1 ;; esac\nexec /usr/bin/mkdir \"$@\"\n", 21, "A:-21:",
+         "Failed to mount boot partition"},
+        {"archive cannot be removed", "/bin/rm",
+         "case \"$*\" in */i211Tools.tgz) exit 1 ;; esac\nexec /usr/bin/rm \"$@\"\n", 19, "P:-19:",
+         "Failed to remove file:/tmp/bootmnt/i211Tools.tgz, Err[1]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        Fixture f;
+        f.patchFiles.erase("grub_cksum.bren");
+        f.extra = [&c](Root &root) { root.StandInScript(c.tool, c.script); };
+        Release release;
+        std::string why;
+        if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+        RunResult r = RunUpdater(root, {});
+        EXPECT_TRUE(r.Exited(c.exit)) << r.Describe();
+        EXPECT_TRUE(r.HasLog(c.log)) << r.Describe();
+        EXPECT_EQ(BootPartition(root), kOldBoot);
+        EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
+        EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), c.progress);
+    }
+}
+
 TEST(BootUpdate, FailedVerificationsRollTheBootPartitionBack) {
     struct Case {
         const char *what;
@@ -478,6 +515,30 @@ TEST(BootUpdate, FailedInstallRestoresTheOldImages) {
         EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
         EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-16:");
     }
+}
+
+// A backup that fails half-way stops before anything is installed: there is
+// nothing to roll back, and what was kept stays.
+TEST(BootUpdate, FailedBackupStopsBeforeTheInstall) {
+    Root root;
+    Fixture f;
+    f.extra = [](Root &root) {
+        root.StandInScript("/usr/local/bin/cp", "case \"$2\" in */rd.gz) exit 1 ;; esac\nexec /usr/bin/cp \"$@\"\n");
+    };
+    Release release;
+    std::string why;
+    if (!Build(root, f, &release, &why)) GTEST_SKIP() << why;
+    RunResult r = RunUpdater(root, {});
+    EXPECT_TRUE(r.Exited(15)) << r.Describe();
+    EXPECT_TRUE(r.HasLog("failed to backup images")) << r.Describe();
+    EXPECT_FALSE(r.HasLogContaining("Restoring ["));
+    EXPECT_EQ(BootPartition(root), Without(kOldBoot, {"i211Tools.tgz"}));
+    EXPECT_EQ(root.ReadFile(std::string(kBackup) + "/zImage"), kOldBoot.at("zImage"));
+    EXPECT_FALSE(root.Exists(std::string(kBackup) + "/rd.gz"));
+    // Three archive removals and the step's own lock, each unlocked.
+    EXPECT_EQ(root.ReadFile("/flag.seen"), Repeat("10", 4) + "\n");
+    EXPECT_EQ(root.ReadFile("/mounts.seen"), "0\n");
+    EXPECT_EQ(root.ReadFile("/tmp/update.progress").substr(0, 6), "P:-15:");
 }
 
 TEST(BootUpdate, GroupUpdateFailsAtTheFirstVerification) {

@@ -4,6 +4,7 @@
 // (which the recover check then accepts), and the closing steps: the
 // two-head stop on a failed migration copy, the restart-mark reset of a
 // refused upgrade and the database dump of very old releases.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,61 @@ TEST(FullUpgrade, CompletesAndTheRecoverCheckAcceptsTheCopy) {
     }
 }
 
+namespace {
+
+// A probe body: appends its tag and the progress record as it stands when
+// the probe runs ("-" before the first record) to /standin-log/progress.seen.
+std::string ProgressProbe(const std::string &tag) {
+    return "{ printf '%s ' " + Quote(tag) +
+           "; cut -d' ' -f1 /tmp/update.progress 2>/dev/null || echo -; } >> /standin-log/progress.seen\n";
+}
+
+}  // namespace
+
+// The steps see the progress record of their stage: programs that the
+// upgrade starts in its order note what the record says at that moment.
+// The driver's notes come in the same order.
+TEST(FullUpgrade, EachStepRunsUnderItsProgressRecord) {
+    Root root;
+    VolumeTmpfs volume(root, 64);
+    std::string why;
+    if (!MachineBuild(root, Machine{}, &why)) GTEST_SKIP() << why;
+    root.StandInScript(std::string(kPatchDir) + "/updater_manutil", ProgressProbe("manutil"));
+    root.File(std::string(kPatchDir) + "/uboot_do_upd.sh", ProgressProbe("uboot"));
+    // The boot images' backup folder, then the migration copy's.
+    root.StandInScript("/bin/mkdir", "case \"$*\" in\n"
+                                     "*/brenb@ckup) " + ProgressProbe("boot backup") + ";;\n"
+                                     "*/.bren/patch) " + ProgressProbe("migration copy") + ";;\n"
+                                     "esac\nexec /usr/bin/mkdir \"$@\"\n");
+    root.StandInScript(std::string(kPatchDir) + "/brenfwupgrade", ProgressProbe("firmware"));
+
+    RunResult r = Upgrade(root);
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_EQ(root.ReadFile("/standin-log/progress.seen"),
+              "manutil -\n"
+              "uboot P:0:\n"
+              "boot backup P:30:\n"
+              "migration copy C:0:\n"
+              "firmware C:70:\n");
+    EXPECT_TRUE(ProgressIs(root, "R:0:"));
+
+    // The driver's own notes, in their order.
+    const Strings notes = {"Start of the updater...",
+                           "==== Start flash update ====",
+                           "This is X86 platform",
+                           "The BrenBoot partitions exist.",
+                           "==== Finish flash update ====",
+                           "==== Finish updater post-action ====",
+                           kCongratulations};
+    Strings seen;
+    for (const auto &record : r.logs)
+        if (std::find(notes.begin(), notes.end(), record.text) != notes.end()) seen.push_back(record.text);
+    EXPECT_EQ(seen, notes) << r.Describe();
+    const std::string upgradeLog = root.ReadFile("/var/log/brenupdate.log");
+    EXPECT_NE(upgradeLog.find("\tStart of the update...\n"), std::string::npos) << upgradeLog;
+    EXPECT_LT(upgradeLog.find("\tStart of the update...\n"), upgradeLog.find(kCongratulations)) << upgradeLog;
+}
+
 // A failed migration copy stops the upgrade only where two heads share the
 // system; the boot partition is then rolled back.
 TEST(FullUpgrade, MigrationBackupFailureStopsOnlyTwoHeads) {
@@ -134,6 +190,7 @@ TEST(FullUpgrade, RefusedUpgradeResetsTheRestartReasonOn7135) {
         RunResult r = Upgrade(root);
         EXPECT_TRUE(r.Exited(20)) << r.Describe();
         EXPECT_TRUE(ProgressIs(root, "A:-20:"));
+        EXPECT_TRUE(r.HasLogContaining("fail to analyze, error = 20, ")) << r.Describe();
         const std::string pkg = root.ReadFile("/run/brenservice/service/pkg.cfg");
         const std::string base = root.ReadFile("/run/brenservice/service/base.cfg");
         EXPECT_NE(base.find("vks-upgrade"), std::string::npos);
@@ -162,7 +219,7 @@ TEST(FullUpgrade, NetworkInstallOfAnOldReleaseDumpsTheDatabase) {
     link.stdoutText = "/volume1/@database/pgsql\n";
     root.StandIn("/usr/bin/readlink", link);
     root.Directory("/volume1/@database/pgsql");
-    root.StandIn("/usr/bren/etc.defaults/rc.sysv/S20pgsql.sh");
+    root.StandInScript("/usr/bren/etc.defaults/rc.sysv/S20pgsql.sh", ProgressProbe("database"));
     root.StandIn("/usr/bin/pg_dumpall");
 
     RunResult r = Upgrade(root);
@@ -173,6 +230,7 @@ TEST(FullUpgrade, NetworkInstallOfAnOldReleaseDumpsTheDatabase) {
     EXPECT_EQ(service[1].args, Strings{"stop"});
     ASSERT_EQ(root.Calls("pg_dumpall").size(), 1u);
     EXPECT_FALSE(r.HasLog("Failed to dump pgsql database."));
+    EXPECT_EQ(root.ReadFile("/standin-log/progress.seen"), "database C:100:\ndatabase C:100:\n");
     for (const std::string &name : root.List("/tmp"))
         EXPECT_EQ(name.find("DDPGDUMP"), std::string::npos) << name;
 }
@@ -198,4 +256,21 @@ TEST(FullUpgrade, ManufacturingToolRunsFromThePatchDirectory) {
         EXPECT_EQ(calls[0].args, (Strings{kPatchDir, "/volume1"}));
         EXPECT_EQ(r.HasLog(std::string("Fail to execute ") + kPatchDir + "/updater_manutil"), status != 0);
     }
+}
+
+// Started by its name alone (found on the PATH), the updater takes its patch
+// from the target volume's "upd@te" folder.
+TEST(FullUpgrade, ProgramNamedWithoutADirectoryTakesThePatchOfTheVolume) {
+    Root root;
+    std::string why;
+    if (!MachineBuild(root, Machine{}, &why)) GTEST_SKIP() << why;
+    root.Symlink("/usr/local/bin/updater", "/volume1/upd@te/updater");
+    root.StandIn(std::string(kPatchDir) + "/updater_manutil");
+
+    RunResult r = root.Run({"/bin/sh", "-c", "cd / && exec updater"});
+    ASSERT_TRUE(r.Exited(0)) << r.Describe();
+    EXPECT_TRUE(ProgressIs(root, "R:0:"));
+    const auto calls = root.Calls("updater_manutil");
+    ASSERT_EQ(calls.size(), 1u) << r.Describe();
+    EXPECT_EQ(calls[0].args, (Strings{"/volume1/upd@te", "/volume1"}));
 }

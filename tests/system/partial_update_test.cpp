@@ -141,6 +141,8 @@ TEST(PartialUpdate, FailuresInAndAfterTheBootPartition) {
         }
         if (c.specialFactory) root.File(std::string(kPatchDir) + "/.update_brenboot1", "");
         if (c.biosFails) BiosThatFails(root);
+        // Left by an earlier attempt: a roll-back takes it away.
+        root.File("/volume1/BrenUpgrade.tar.gz", "stale release\n");
         const std::string newZImage = root.ReadFile(std::string(kPatchDir) + "/zImage");
 
         RunResult r = Upgrade(root, c.args);
@@ -162,7 +164,8 @@ TEST(PartialUpdate, FailuresInAndAfterTheBootPartition) {
         } else {
             EXPECT_TRUE(BootZImage(root) == newZImage);
         }
-        EXPECT_FALSE(Placed(root));
+        for (const std::string name : kUpgradeNames)
+            EXPECT_EQ(root.Exists("/volume1/" + name), name == "BrenUpgrade.tar.gz" && !c.rolledBack) << name;
         EXPECT_FALSE(root.Exists("/volume1/brenb@ckup"));
     }
 }

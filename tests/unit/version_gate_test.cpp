@@ -170,6 +170,9 @@ TEST(PatchVersionRead, RecordAndCodes) {
         {With(PatchKeys(), "brenhdpackimgextractsize", kAbsent), -1, 7},
         {With(PatchKeys(), "buildnumber", "0"), -1, 7},
         {With(With(PatchKeys(), "majorversion", "0"), "minorversion", "1"), -1, 7},
+        // Combined 99 is the last refused, 100 the first taken.
+        {With(With(PatchKeys(), "majorversion", "0"), "minorversion", "99"), -1, 7},
+        {With(With(PatchKeys(), "majorversion", "1"), "minorversion", "0"), 0, 0},
     };
     int row = 0;
     for (const Case &c : cases) {
