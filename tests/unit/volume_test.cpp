@@ -488,3 +488,16 @@ SANDBOX_TEST(VolumeGluster, NotAStorageNode, [](Root &root) { GlusterSetup(root,
     EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volumeX1"), 0);
     EXPECT_EQ(Mounts(BRENVolumeMountVolAllEnum(0, 3, 0)), (Names{"/volume1", "/volumeX1", "/volume2"}));
 }
+
+// A path of no volume kind is told in the log, with the path.
+SANDBOX_TEST(VolumePathParse, RefusedPathIsLogged, [](Root &) {},
+             [](const bren::sandbox::RunResult &r, Root &) {
+                 EXPECT_TRUE(r.HasLog("NOT supported volume path: /volume1a")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("NOT supported volume path: /vol1")) << r.Describe();
+                 EXPECT_FALSE(r.HasLogContaining("/volume2")) << r.Describe();
+             }) {
+    int number = 0, kind = 0;
+    EXPECT_EQ(BRENVolumePathParse("/volume1a", &number, &kind), 0);
+    EXPECT_EQ(BRENVolumePathParse("/vol1", &number, &kind), 0);
+    EXPECT_EQ(BRENVolumePathParse("/volume2", &number, &kind), 1);
+}
