@@ -233,9 +233,21 @@ void SetupVolumes() {
 
 }  // namespace
 
-SANDBOX_TEST(VolumeTable, ReadsRowsInReverseAndSkipsBadLines, [](Root &root) {
-    root.File("/run/brenstorage/volumetab", kTable);
-}) {
+SANDBOX_TEST(
+    VolumeTable, ReadsRowsInReverseAndSkipsBadLines,
+    [](Root &root) { root.File("/run/brenstorage/volumetab", kTable); },
+    [](const bren::sandbox::RunResult &r, Root &) {
+        // Each skipped line is told, with the line as the table has it.
+        for (const char *line : {"Wrong volume table row format [/dev/md9 /volume9 normal none loc-internal]",
+                                 "Wrong volume table row format [/dev/md5 /volume5 normal none loc-internal "
+                                 "cnr-internal extra]",
+                                 "Invalid location [loc-moon] in volumetab column",
+                                 "Fail to parse volume table column from [/dev/md9 /volume9 normal none loc-moon "
+                                 "cnr-internal]"}) {
+            EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
+        }
+        EXPECT_FALSE(r.HasLogContaining("/volume2")) << r.Describe();
+    }) {
     struct Pick {
         int mask;
         std::vector<std::string> mounts;  // the kept rows, as they come out
