@@ -295,7 +295,9 @@ SANDBOX_TEST(DiskEnum, HostLocatorAndDiskOnModule, MachineCardSupported) {
     const struct {
         const char *formFactor;
         int answer;
-    } cases[] = {{"", 0}, {"form_factor=\"SATADOM\"\n", 2}, {"form_factor=\"m2\"\n", 2}, {"form_factor=\"satadom\"\n", 1}};
+    } cases[] = {
+        {"", 0}, {"form_factor=\"SATADOM\"\n", 2}, {"form_factor=\"m2\"\n", 2}, {"form_factor=\"satadom\"\n", 1},
+    };
     for (const auto &c : cases) {
         std::ofstream("/sys/block/sata5/device/bren_block_info")
             << "pciepath=\"0000:00:17.0\"\nata_port_no=\"5\"\n" << c.formFactor;
