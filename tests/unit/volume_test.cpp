@@ -461,6 +461,7 @@ void GlusterSetup(Root &root, const char *dualHead, const char *role) {
               "/dev/sdq1 /volumeUSB1/usbshare1 normal none loc-usb cnr-usb\n");
     root.Directory("/volume1/@brick1");
     root.Directory("/volume2/share");
+    root.Directory("/volume2/brick");  // no "@": not a brick
     root.File("/volumeX1/vol@brick", "");
     root.Directory("/volumeUSB1/usbshare1/@brick");
 }
