@@ -262,11 +262,19 @@ SANDBOX_TEST(SlotModel, BrokenModels, [](Root &root) {
 	};
 	usb_slot@0 {
 	};
+	system_slot@1 {
+		ahci {
+		};
+	};
 };
 )"));
+}, [](const RunResult &r, Root &) {
+    EXPECT_TRUE(r.HasLog("Fail to get fdt property of pcie_root")) << r.Describe();
 }) {
     // A pcie_slot without its root ends the test, even though a later one matches.
     EXPECT_EQ(BRENIsPcieSlot("sata5"), 0);
+    // So does a system slot's controller without one.
+    EXPECT_EQ(BRENIsSystemSlot("sata5"), 0);
     USB_SLOT *pList = nullptr;
     EXPECT_EQ(BRENUsbModelSpecGet(&pList), -1);
     EXPECT_EQ(pList, nullptr);
