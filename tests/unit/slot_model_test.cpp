@@ -269,7 +269,13 @@ SANDBOX_TEST(SlotModel, BrokenModels, [](Root &root) {
 };
 )"));
 }, [](const RunResult &r, Root &) {
-    EXPECT_TRUE(r.HasLog("Fail to get fdt property of pcie_root")) << r.Describe();
+    // The PCIe slot reader logs the same words: only the system slot's own line counts.
+    bool seen = false;
+    for (const auto &rec : r.logs) {
+        seen = seen || (rec.text == "Fail to get fdt property of pcie_root" &&
+                        rec.message.find("bren_is_system_slot.cpp:") != std::string::npos);
+    }
+    EXPECT_TRUE(seen) << r.Describe();
 }) {
     // A pcie_slot without its root ends the test, even though a later one matches.
     EXPECT_EQ(BRENIsPcieSlot("sata5"), 0);
