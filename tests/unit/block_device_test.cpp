@@ -166,9 +166,14 @@ SANDBOX_TEST(BlockDevice, AllSourcesMissingIsLogged, [](Root &) {},
                  const auto tries = r.LogsMatching("^Failed to get pciepath from .*, try (snapshot|remove ticket)$");
                  ASSERT_EQ(tries.size(), 2u) << r.Describe();
                  EXPECT_EQ(tries[0].severity, LOG_DEBUG);
+                 // A name too long for a disk, and no name at all, end before any read.
+                 EXPECT_TRUE(r.HasLog("Failed to get phyical disk of device averyveryverylongname")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("Bad paramter")) << r.Describe();
              }) {
     char szValue[64];
     EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "sata4"), -1);
+    EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, "averyveryverylongname"), -1);
+    EXPECT_EQ(BRENBlockInfoGet("pciepath", szValue, sizeof szValue, nullptr), -1);
 }
 
 SANDBOX_TEST(BlockDevice, MultipathResolvesToBottomDisks, MultipathDisks) {

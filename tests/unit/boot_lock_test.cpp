@@ -1,6 +1,7 @@
 // The boot-partition lock inside a sandbox root: real ext2 images on loop
 // devices as the boot partitions, the install flag as a FIFO that keeps every
 // byte written to it, and the run's own IPC namespace for the semaphore.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../support/test_util.h"
 #include "hw/boot_lock.h"
@@ -75,7 +77,19 @@ bool IsMounted(const std::string &mountPoint) {
 
 std::string Marker(const std::string &mountPoint) { return bren::test::ReadAll(mountPoint + "/marker"); }
 
+// Every mount(2) call of this program, as "device type flags".
+std::vector<std::string> gMounts;
+
 }  // namespace
+
+// Stands in for the C library's mount in this test program only: records the
+// call and goes on to the real one.
+extern "C" int mount(const char *src, const char *target, const char *type, unsigned long flags, const void *data) {
+    gMounts.push_back(std::string(src ? src : "") + " " + (type ? type : "") + " " + std::to_string(flags));
+    using Real = int (*)(const char *, const char *, const char *, unsigned long, const void *);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "mount"));
+    return real(src, target, type, flags, data);
+}
 
 SANDBOX_TEST(BootLock, LockMountsAndUnlockReleases, BootPartitions()) {
     FlagRecorder flag;
@@ -182,7 +196,9 @@ SANDBOX_TEST(BootLock, PartitionMountedAlreadyFailsAtOnce, BootPartitions(), [](
     FlagRecorder flag;
     ASSERT_EQ(mkdir("/tmp/bootmnt", 0755), 0);
     ASSERT_EQ(mount("/dev/brenboot2", "/tmp/bootmnt", "ext2", 0, nullptr), 0);
+    gMounts.clear();
     EXPECT_EQ(BRENBootPartLock(), -1);
+    EXPECT_EQ(gMounts, (std::vector<std::string>{"/dev/brenboot2 ext2 32768"}));
     EXPECT_EQ(SemValue(), 1);
     EXPECT_EQ(flag.Take(), "10");
     EXPECT_EQ(umount("/tmp/bootmnt"), 0);
@@ -206,36 +222,40 @@ SANDBOX_TEST(BootLock, FailedLocksHoldAndMountNothing, BootPartitions(), [](cons
         std::function<void()> before;
         std::function<int()> lock;
         const char *notMounted;
+        std::vector<std::string> mounts;
     } cases[] = {
         {"a device that is no file system", [] {}, [] { return BRENBootDevLock("/dev/no-such-disk", 1); },
-         "/tmp/bootmnt"},
+         "/tmp/bootmnt", {"/dev/no-such-disk ext2 32768", "/dev/no-such-disk vfat 32768"}},
         {"a mount point that is a symlink",
          [] {
              ASSERT_EQ(rmdir("/tmp/bootmnt"), 0) << "left by the mount attempt before";
              ASSERT_EQ(mkdir("/mnt/elsewhere", 0755), 0);
              ASSERT_EQ(symlink("/mnt/elsewhere", "/tmp/bootmnt"), 0);
          },
-         [] { return BRENBootPartLock(); }, "/mnt/elsewhere"},
+         [] { return BRENBootPartLock(); }, "/mnt/elsewhere", {}},
         {"a mount point someone else owns",
          [] {
              ASSERT_EQ(unlink("/tmp/bootmnt"), 0);
              ASSERT_EQ(mkdir("/tmp/bootmnt", 0777), 0);
              ASSERT_EQ(chown("/tmp/bootmnt", 1000, 1000), 0);
          },
-         [] { return BRENBootPartLock(); }, "/tmp/bootmnt"},
+         [] { return BRENBootPartLock(); }, "/tmp/bootmnt", {}},
         {"no install flag",
          [] {
              ASSERT_EQ(rmdir("/tmp/bootmnt"), 0);
              ASSERT_EQ(rename("/proc/sys/kernel/bren_install_flag", "/proc/sys/kernel/bren_install_flag.away"), 0);
          },
-         [] { return BRENBootPartLock(); }, "/tmp/bootmnt"},
+         [] { return BRENBootPartLock(); }, "/tmp/bootmnt", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.before();
+        gMounts.clear();
         EXPECT_EQ(c.lock(), -1);
         EXPECT_EQ(SemValue(), 1);
         EXPECT_FALSE(IsMounted(c.notMounted));
+        // Each type is tried once, silently, and only at a mount point of root's.
+        EXPECT_EQ(gMounts, c.mounts);
     }
 }
 

@@ -1,4 +1,7 @@
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,6 +227,54 @@ TEST(ConfKeys, PlantedMarkerLinkIsNotFollowed) {
     EXPECT_FALSE(root.Exists("/etc/planted-dr"));
     EXPECT_TRUE(run.HasLog("Failed to touch '/tmp/.dualhead'")) << run.Describe();
     EXPECT_TRUE(run.HasLog("Failed to touch '/tmp/.systemdr.not.running'")) << run.Describe();
+}
+
+// The attributes last handed to tcsetattr: a pseudo-terminal keeps 8 bits
+// without parity whatever it is asked, a serial line would not.
+struct termios g_applied;
+
+// Stands in for the C library's tcsetattr in this test program only.
+extern "C" int tcsetattr(int fd, int when, const struct termios *tio) {
+    g_applied = *tio;
+    using Real = int (*)(int, int, const struct termios *);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "tcsetattr"));
+    return real(fd, when, tio);
+}
+
+// A terminal of the run's own /dev/pts, set up from attributes that are all
+// wrong for the line: only the input and output flags are kept.
+SANDBOX_TEST(ConfKeys, SerialSetupOfATerminal, [](Root &) {}) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int fd = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    struct termios tio;
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    tio.c_cflag = (tio.c_cflag & ~CSIZE) | CS7 | CSTOPB | PARENB | CRTSCTS;
+    tio.c_lflag = ECHO | ICANON | ISIG;
+    tio.c_iflag = ICRNL | IXON;
+    cfsetispeed(&tio, B38400);
+    cfsetospeed(&tio, B38400);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+
+    EXPECT_EQ(BLIBCSerialSetup(fd), 0);
+    tio = g_applied;
+    EXPECT_EQ(cfgetispeed(&tio), B9600);
+    EXPECT_EQ(cfgetospeed(&tio), B9600);
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (CSTOPB | PARENB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+    EXPECT_EQ(tio.c_lflag, 0u);
+    EXPECT_EQ(tio.c_iflag & (ICRNL | IXON), static_cast<tcflag_t>(ICRNL | IXON));
+    // And the terminal took them.
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), B9600);
+    EXPECT_EQ(tio.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(tio.c_lflag, 0u);
+    close(fd);
+    close(master);
 }
 
 TEST(ConfKeys, SerialSetupAndBanner) {

@@ -61,7 +61,7 @@ TEST(DiskChecks, PartitionNumberRead) {
     } cases[] = {
         {"/dev/sata1p3", 32, 3, "/dev/sata1"}, {"/dev/sata1", 32, 0, "/dev/sata1"}, {"sata3p5", 32, 5, "sata3"},
         {"/dev/sata1p", 32, -1, "/dev/sata1"}, {"", 32, -1, ""},                     {"p3", 32, -1, ""},
-        {"/dev/sata1", 1, -1, ""},
+        {"/dev/sata1", 1, -1, ""},             {"sp3", 2, 3, "s"},                   {"s", 2, 0, "s"},
     };
     for (const auto &c : cases) {
         char buf[32] = "junk";

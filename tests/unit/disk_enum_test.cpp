@@ -291,8 +291,18 @@ SANDBOX_TEST(DiskEnum, HostLocatorAndDiskOnModule, MachineCardSupported) {
     EXPECT_EQ(BRENDiskSataDomCheck("/dev/sata5"), 1);
     EXPECT_EQ(BRENDiskSataDomCheck("/dev/sata1"), 2);
     EXPECT_EQ(BRENDiskSataDomCheck(nullptr), 0);
-    std::ofstream("/sys/block/sata5/device/bren_block_info") << "pciepath=\"0000:00:17.0\"\nata_port_no=\"5\"\n";
-    EXPECT_EQ(BRENDiskSataDomCheck("/dev/sata5"), 0);
+    // The system slot's disk by its form factor: only exactly "satadom" is one.
+    const struct {
+        const char *formFactor;
+        int answer;
+    } cases[] = {
+        {"", 0}, {"form_factor=\"SATADOM\"\n", 2}, {"form_factor=\"m2\"\n", 2}, {"form_factor=\"satadom\"\n", 1},
+    };
+    for (const auto &c : cases) {
+        std::ofstream("/sys/block/sata5/device/bren_block_info")
+            << "pciepath=\"0000:00:17.0\"\nata_port_no=\"5\"\n" << c.formFactor;
+        EXPECT_EQ(BRENDiskSataDomCheck("/dev/sata5"), c.answer) << c.formFactor;
+    }
 }
 
 namespace {

@@ -196,6 +196,8 @@ void MaskSerialDisks(Root &root) {
     root.File("/sys/block/sata3/queue/rotational", "0\n");
     root.StandInScript("/usr/bren/sbin/brenstorage",
                        "[ \"$1 $3\" = \"--reset-disk-attr serial-mask\" ] || exit 1\n"
+                       // Run only while the caller holds the disk's lock.
+                       "flock -n /run/brenstorage/disks/$2/.lock.mask_serial true && exit 1\n"
                        "[ \"$2\" = sata2 ] && echo 1 > /run/brenstorage/disks/$2/mask_serial\nexit 0\n");
 }
 

@@ -210,6 +210,12 @@ TEST(EBoxModel, TablesMatchLeadingPartsInTableOrder) {
     } cases[] = {
         {"Brenmoor-Gannet", 3, 4}, {"Unknown", -1, -1}, {"Brenmoor-Bittern", 2, 1},
         {"Brenmoor-Bitt", 2, 1},   {"Brenmoor-Quail", 4, 3}, {"Brenmoor-GannetX", -1, -1},
+        {"Brenmoor-Avocet", 5, 1}, {"Brenmoor-Kestrel", 5, 1}, {"Brenmoor-Lapwing", 5, 2},
+        {"Brenmoor-Merlin", 5, 2}, {"Brenmoor-Fulmar", 4, 1}, {"Brenmoor-Osprey", 4, 1},
+        {"Brenmoor-Jacana", 4, 3}, {"Brenmoor-Wigeon", 4, 3}, {"Brenmoor-Heron", 3, 4},
+        {"Brenmoor-Petrel", 3, 4}, {"Brenmoor-Tanager", 3, 4}, {"Brenmoor-Ibis", 3, 3},
+        {"Brenmoor-Vireo", 3, 4},  {"Brenmoor-Siskin", 3, 3}, {"Brenmoor-Curlew", 3, 2},
+        {"Brenmoor-Egret", 3, 2},  {"Brenmoor-Nightjar", 3, 2},
     };
     static const char *current;
     BRENEBoxHandle h;

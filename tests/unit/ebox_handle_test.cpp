@@ -34,6 +34,8 @@ void Hosts(Root &root) {
     Host(root, 8, Info("0x1234", "0", "Avocet"));
     Host(root, 9, Info("0x3726", "2", "Gannet"));
     Host(root, 10, "vendorid=0x1095\nEMID=0\nUnique=Avocet\n");
+    Host(root, 11, Info("0x9705", "0", "Vireo"));
+    Host(root, 12, Info("0x9705", "0", "Siskin"));
 }
 
 BRENEBoxHandle *Fresh() {
@@ -145,6 +147,12 @@ SANDBOX_TEST(EBoxHandle, FillsTheTableOfItsFamilyAndModel, Hosts) {
         {9,
          {SLOT(GpioRead, BRENEBox3xxxReadGpio), SLOT(WhichFanErr, nullptr),
           SLOT(LedDiskStatusAllControl, BRENEBox3xxxLedDiskStatusAllControl)}},
+        {11,
+         {SLOT(RedundantPowerStatGet, BRENEBox9705RedundantPowerStatGet),
+          SLOT(PsuBuzzerMute, BRENEBox9705PsuBuzzerMute)}},
+        {12,
+         {SLOT(RedundantPowerStatGet, BRENEBox9705RedundantPowerStatGet),
+          SLOT(PsuBuzzerMute, BRENEBox9705PsuBuzzerMute)}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE("host " + std::to_string(row.host));
@@ -326,6 +334,30 @@ TEST_F(EBoxInfo, KeyGettersAndEmidPresence) {
     EXPECT_EQ(BRENEBoxHostInfoDeviceUniqueGet(&h_, buf, 32), 0);
     EXPECT_EQ(BRENEBoxHostInfoHasEmid(nullptr), 0);
     EXPECT_EQ(BRENEBoxHostInfoKeyGet("EMID", h_.szInfoPath, buf, 0), 0);
+}
+
+// Each family answers the maker-prefixed name for its own bare names only.
+TEST_F(EBoxInfo, UniqueGetTablesOfBothFamilies) {
+    struct Case {
+        const char *unique, *of3xxx, *of9705;
+    } cases[] = {
+        {"Osprey", "Brenmoor-Osprey", "Unknown"},     {"Fulmar", "Brenmoor-Fulmar", "Unknown"},
+        {"Kestrel", "Brenmoor-Kestrel", "Unknown"},   {"Lapwing", "Brenmoor-Lapwing", "Unknown"},
+        {"Avocet", "Brenmoor-Avocet", "Unknown"},     {"Heron", "Brenmoor-Heron", "Unknown"},
+        {"Petrel", "Brenmoor-Petrel", "Unknown"},     {"Gannet", "Brenmoor-Gannet", "Unknown"},
+        {"Bittern", "Brenmoor-Bittern", "Unknown"},   {"Jacana", "Brenmoor-Jacana", "Unknown"},
+        {"Quail", "Unknown", "Brenmoor-Quail"},       {"Tanager", "Unknown", "Brenmoor-Tanager"},
+        {"Vireo", "Unknown", "Brenmoor-Vireo"},       {"Ibis", "Unknown", "Brenmoor-Ibis"},
+        {"Siskin", "Unknown", "Brenmoor-Siskin"},     {"Curlew", "Unknown", "Brenmoor-Curlew"},
+        {"Merlin", "Unknown", "Brenmoor-Merlin"},     {"Wigeon", "Unknown", "Brenmoor-Wigeon"},
+        {"Egret", "Unknown", "Brenmoor-Egret"},       {"Nightjar", "Unknown", "Brenmoor-Nightjar"},
+        {"Gannetx", "Unknown", "Unknown"},            {"gannet", "Unknown", "Unknown"},
+    };
+    for (const Case &c : cases) {
+        Write(std::string("Unique=") + c.unique + "\n");
+        EXPECT_STREQ(BRENEBox3xxxUniqueGet(&h_), c.of3xxx) << c.unique;
+        EXPECT_STREQ(BRENEBox9705UniqueGet(&h_), c.of9705) << c.unique;
+    }
 }
 
 // A key written with an empty value is there; only a missing key, or a value

@@ -1,6 +1,8 @@
 // Process utilities: pid files, pid existence, processes by name on the
 // real /proc and on a /proc whose cgroup entries say "docker", and the
 // retrying read and write.
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -213,6 +216,35 @@ bool FakeCgroup(pid_t pid, const std::string &content) {
     WriteText(fixture, content);
     std::string target = "/proc/" + std::to_string(pid) + "/cgroup";
     return mount(fixture.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+// When set, listing "/proc" fails as on a machine without procfs.
+bool g_procUnlistable = false;
+
+}  // namespace
+
+// Stands in for the C library's opendir in this test program only.
+extern "C" DIR *opendir(const char *name) {
+    if (g_procUnlistable && std::strcmp(name, "/proc") == 0) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    using Real = DIR *(*)(const char *);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "opendir"));
+    return real(name);
+}
+
+namespace {
+
+SANDBOX_TEST(ProcQuery, ProcThatCannotBeListedIsLogged, [](bren::sandbox::Root &) {},
+             [](const bren::sandbox::RunResult &r, bren::sandbox::Root &) {
+                 EXPECT_TRUE(r.HasLog("Fail to enum /proc")) << r.Describe();
+             }) {
+    pid_t pids[2] = {};
+    g_procUnlistable = true;
+    EXPECT_EQ(-1, BLIBCProcPs("init", pids, 2));
+    g_procUnlistable = false;
+    EXPECT_GE(BLIBCProcPs("init", pids, 2), 0);
 }
 
 SANDBOX_TEST(ProcQuery, ContainerProcessesAreSkippedOnTheHost) {

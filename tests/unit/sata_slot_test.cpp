@@ -178,6 +178,7 @@ SANDBOX_TEST(SataSlot, PortTypeOfEachSlotKind, SataModel) {
 
 SANDBOX_TEST(SataSlot, NonSataNameFailsSilently, SataModel, [](const RunResult &r, Root &) {
     EXPECT_FALSE(r.HasLogContaining("sdb")) << r.Describe();
+    EXPECT_FALSE(r.HasLogContaining("sat1")) << r.Describe();
     // The socket and unit lookups behind the slot reader log under its name.
     for (const char *text : {"Do not support this device", "Failed to get unique."}) {
         bool seen = false;
@@ -191,6 +192,7 @@ SANDBOX_TEST(SataSlot, NonSataNameFailsSilently, SataModel, [](const RunResult &
 }) {
     SATA_SLOT slot{};
     EXPECT_EQ(BRENSataSlotInfoGet("sdb", &slot), -1);
+    EXPECT_EQ(BRENSataSlotInfoGet("sat1", &slot), -1);  // "sata" is the whole word
     EXPECT_EQ(BRENSataSlotInfoGet("sata9", &slot), -1);
     EXPECT_EQ(BRENSataSlotInfoGet("sata6", &slot), -1);
 }

@@ -324,26 +324,31 @@ SANDBOX_TEST(ServiceEnum, ValidNamesAndInvalidMovedAside,
                  root.File(kDefaultDir + "c.conf", "{");
                  root.File(Level0("d"), kMinimal);
                  root.Directory(kDefaultDir + "e.cfg");
+                 root.File(kDefaultDir + ".cfg", kMinimal);  // ends in ".cfg" too
              },
              [](const RunResult &, Root &root) {
+                 const auto error = root.Lstat(kDefaultDir + "error");
+                 ASSERT_TRUE(error.has_value());
+                 EXPECT_EQ(error->st_mode & 07777, 0755u);
                  EXPECT_FALSE(root.Exists(Level0("b")));
                  EXPECT_TRUE(root.Exists(kDefaultDir + "error/b.cfg"));
                  EXPECT_TRUE(root.Exists(kDefaultDir + "c.conf"));
                  EXPECT_TRUE(root.Exists(kDefaultDir + "e.cfg"));
                  EXPECT_EQ(root.List(kDefaultDir + "error"), Strings{"b.cfg"});
              }) {
+    umask(0);  // the error folder's mode is the library's own
     List names;
     ASSERT_EQ(BRENServiceEnum(names.addr()), 0);
     Strings got = names.items();
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (Strings{"a", "d"}));
+    EXPECT_EQ(got, (Strings{"", "a", "d"}));
 
     // A second pass no longer meets the invalid file.
     List paths;
     ASSERT_EQ(BRENServiceCfgEnum(paths.addr()), 0);
     got = paths.items();
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, (Strings{Level0("a"), Level0("d")}));
+    EXPECT_EQ(got, (Strings{kDefaultDir + ".cfg", Level0("a"), Level0("d")}));
 }
 
 }  // namespace

@@ -262,11 +262,25 @@ SANDBOX_TEST(SlotModel, BrokenModels, [](Root &root) {
 	};
 	usb_slot@0 {
 	};
+	system_slot@1 {
+		ahci {
+		};
+	};
 };
 )"));
+}, [](const RunResult &r, Root &) {
+    // The PCIe slot reader logs the same words: only the system slot's own line counts.
+    bool seen = false;
+    for (const auto &rec : r.logs) {
+        seen = seen || (rec.text == "Fail to get fdt property of pcie_root" &&
+                        rec.message.find("bren_is_system_slot.cpp:") != std::string::npos);
+    }
+    EXPECT_TRUE(seen) << r.Describe();
 }) {
     // A pcie_slot without its root ends the test, even though a later one matches.
     EXPECT_EQ(BRENIsPcieSlot("sata5"), 0);
+    // So does a system slot's controller without one.
+    EXPECT_EQ(BRENIsSystemSlot("sata5"), 0);
     USB_SLOT *pList = nullptr;
     EXPECT_EQ(BRENUsbModelSpecGet(&pList), -1);
     EXPECT_EQ(pList, nullptr);

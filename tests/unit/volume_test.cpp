@@ -233,9 +233,21 @@ void SetupVolumes() {
 
 }  // namespace
 
-SANDBOX_TEST(VolumeTable, ReadsRowsInReverseAndSkipsBadLines, [](Root &root) {
-    root.File("/run/brenstorage/volumetab", kTable);
-}) {
+SANDBOX_TEST(
+    VolumeTable, ReadsRowsInReverseAndSkipsBadLines,
+    [](Root &root) { root.File("/run/brenstorage/volumetab", kTable); },
+    [](const bren::sandbox::RunResult &r, Root &) {
+        // Each skipped line is told, with the line as the table has it.
+        for (const char *line : {"Wrong volume table row format [/dev/md9 /volume9 normal none loc-internal]",
+                                 "Wrong volume table row format [/dev/md5 /volume5 normal none loc-internal "
+                                 "cnr-internal extra]",
+                                 "Invalid location [loc-moon] in volumetab column",
+                                 "Fail to parse volume table column from [/dev/md9 /volume9 normal none loc-moon "
+                                 "cnr-internal]"}) {
+            EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
+        }
+        EXPECT_FALSE(r.HasLogContaining("/volume2")) << r.Describe();
+    }) {
     struct Pick {
         int mask;
         std::vector<std::string> mounts;  // the kept rows, as they come out
@@ -449,6 +461,7 @@ void GlusterSetup(Root &root, const char *dualHead, const char *role) {
               "/dev/sdq1 /volumeUSB1/usbshare1 normal none loc-usb cnr-usb\n");
     root.Directory("/volume1/@brick1");
     root.Directory("/volume2/share");
+    root.Directory("/volume2/brick");  // no "@": not a brick
     root.File("/volumeX1/vol@brick", "");
     root.Directory("/volumeUSB1/usbshare1/@brick");
 }
@@ -487,4 +500,17 @@ SANDBOX_TEST(VolumeGluster, NotAStorageNode, [](Root &root) { GlusterSetup(root,
     EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volume1"), 0);
     EXPECT_EQ(BRENVolumeIsUsedByGlusterfs("/volumeX1"), 0);
     EXPECT_EQ(Mounts(BRENVolumeMountVolAllEnum(0, 3, 0)), (Names{"/volume1", "/volumeX1", "/volume2"}));
+}
+
+// A path of no volume kind is told in the log, with the path.
+SANDBOX_TEST(VolumePathParse, RefusedPathIsLogged, [](Root &) {},
+             [](const bren::sandbox::RunResult &r, Root &) {
+                 EXPECT_TRUE(r.HasLog("NOT supported volume path: /volume1a")) << r.Describe();
+                 EXPECT_TRUE(r.HasLog("NOT supported volume path: /vol1")) << r.Describe();
+                 EXPECT_FALSE(r.HasLogContaining("/volume2")) << r.Describe();
+             }) {
+    int number = 0, kind = 0;
+    EXPECT_EQ(BRENVolumePathParse("/volume1a", &number, &kind), 0);
+    EXPECT_EQ(BRENVolumePathParse("/vol1", &number, &kind), 0);
+    EXPECT_EQ(BRENVolumePathParse("/volume2", &number, &kind), 1);
 }
