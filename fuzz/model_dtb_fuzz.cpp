@@ -89,9 +89,9 @@ std::vector<std::string> TopNames(const void *pFdt) {
 }
 
 void SataWalks(const void *pFdt, const std::vector<std::string> &names) {
-    SATA_SPEC spec{};
-    bren::sata::ModelSlotsOf(pFdt, &spec);
-    BRENSataSlotListFree(spec.pHead);
+    SATA_SPEC slotList{};
+    bren::sata::ModelSlotsOf(pFdt, &slotList);
+    BRENSataSlotListFree(slotList.pHead);
     for (int32_t port = 0; port < 3; ++port) {
         SATA_SLOT *pList = nullptr;
         bren::sata::ExternalPortSlotsOf(pFdt, &pList, port);
@@ -124,9 +124,9 @@ void SataWalks(const void *pFdt, const std::vector<std::string> &names) {
 
 void NvmeWalks(const void *pFdt) {
     auto list = [pFdt](const char *szCard, const char *szPath) {
-        NVME_SPEC spec{};
-        bren::nvme::ModelSlotsOf(pFdt, &spec, szCard, szPath);
-        BRENNVMeSlotListFree(spec.pSlot);
+        NVME_SPEC slotList{};
+        bren::nvme::ModelSlotsOf(pFdt, &slotList, szCard, szPath);
+        BRENNVMeSlotListFree(slotList.pSlot);
     };
     for (int card = BREN_M2_CARD_KVC210; card <= BREN_M2_CARD_KVC230; ++card) {
         list(BRENM2AdapterCardModelGet(card), nullptr);

@@ -56,8 +56,8 @@ void SataModel(Root &root) {
 }  // namespace
 
 SANDBOX_TEST(SataSlot, ModelSlotList, SataModel) {
-    SATA_SPEC spec{};
-    ASSERT_EQ(BRENSataModelSpecGet(&spec), 0);
+    SATA_SPEC slotList{};
+    ASSERT_EQ(BRENSataModelSpecGet(&slotList), 0);
     struct Want {
         int32_t num;
         const char *root;
@@ -70,8 +70,8 @@ SANDBOX_TEST(SataSlot, ModelSlotList, SataModel) {
         {4, "", 7, "", 0, 1},             {1, "0000:00:14.0", 1, "", 0, 2}, {2, "0000:00:15.0", 2, "", 0, 2},
         {1, "0000:00:17.0", 5, "", 0, 4},
     };
-    EXPECT_EQ(spec.count, 7);
-    const SATA_SLOT *p = spec.pHead;
+    EXPECT_EQ(slotList.count, 7);
+    const SATA_SLOT *p = slotList.pHead;
     for (const Want &w : want) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->slotNum, w.num);
@@ -87,11 +87,11 @@ SANDBOX_TEST(SataSlot, ModelSlotList, SataModel) {
     SATA_SLOT probe{};
     std::strcpy(probe.szPcieRoot, "0000:00:12.0");
     probe.ataPort = 3;
-    EXPECT_EQ(BRENSataSlotListFind(spec.pHead, &probe), 0);
+    EXPECT_EQ(BRENSataSlotListFind(slotList.pHead, &probe), 0);
     probe.ataPort = 4;
-    EXPECT_EQ(BRENSataSlotListFind(spec.pHead, &probe), -1);
+    EXPECT_EQ(BRENSataSlotListFind(slotList.pHead, &probe), -1);
     EXPECT_EQ(BRENSataSlotListFind(nullptr, &probe), -1);
-    BRENSataSlotListFree(spec.pHead);
+    BRENSataSlotListFree(slotList.pHead);
     EXPECT_EQ(BRENSataModelSpecGet(nullptr), -1);
 
     SATA_SLOT *pPort = nullptr;
@@ -214,10 +214,10 @@ SANDBOX_TEST(SataSlot, BayWithoutNumberFailsTheList, [](Root &root) {
 };
 )"));
 }) {
-    SATA_SPEC spec{};
-    EXPECT_EQ(BRENSataModelSpecGet(&spec), -1);
-    EXPECT_EQ(spec.pHead, nullptr);
-    EXPECT_EQ(spec.count, 0);
+    SATA_SPEC slotList{};
+    EXPECT_EQ(BRENSataModelSpecGet(&slotList), -1);
+    EXPECT_EQ(slotList.pHead, nullptr);
+    EXPECT_EQ(slotList.count, 0);
 }
 
 namespace {

@@ -292,9 +292,9 @@ const std::vector<Case> &Cases() {
          "fail to read /var/run/model.dtb"},
         // the walks over the model's nodes log under their caller
         {"sata_model_spec_get", WithUnreadableNodeName([] {
-             SATA_SPEC spec{};
-             BRENSataModelSpecGet(&spec);
-             BRENSataSlotListFree(spec.pHead);
+             SATA_SPEC slotList{};
+             BRENSataModelSpecGet(&slotList);
+             BRENSataSlotListFree(slotList.pHead);
          }),
          "Failed to get fdt name."},
         {"sata_external_port_slot_list_get", WithUnreadableNodeName([] {
@@ -310,9 +310,9 @@ const std::vector<Case> &Cases() {
          }),
          "Failed to get fdt name."},
         {"nvme_model_spec_get", WithUnreadableNodeName([] {
-             NVME_SPEC spec{};
-             BRENNVMeModelSpecGet(&spec, "nvme0n1");
-             BRENNVMeSlotListFree(spec.pSlot);
+             NVME_SPEC slotList{};
+             BRENNVMeModelSpecGet(&slotList, "nvme0n1");
+             BRENNVMeSlotListFree(slotList.pSlot);
          }),
          "Failed to get fdt name.", false},  // the record is the block reader's: the disk is absent
         {"ebox/ebox_unit_max_disk_count_get", WithUnreadableNodeName([] {

@@ -9,14 +9,14 @@ int BRENEBoxIndexGet(const char *szPciePath, int port, uint32_t *pIndex) {
         BLOG_ERR("Bad paramter");
         return -1;
     }
-    SATA_SPEC spec = {};
-    if (BRENSataModelSpecGet(&spec) != 0) {
+    SATA_SPEC slotList = {};
+    if (BRENSataModelSpecGet(&slotList) != 0) {
         BLOG_ERR("Failed to get model specification");
-        BRENSataSlotListFree(spec.pHead);
+        BRENSataSlotListFree(slotList.pHead);
         return -1;
     }
     int ret = -1;
-    for (const SATA_SLOT *s = spec.pHead; s; s = s->pNext) {
+    for (const SATA_SLOT *s = slotList.pHead; s; s = s->pNext) {
         if (std::strcmp(s->szPcieRoot, szPciePath) != 0 || s->ataPort != port) continue;
         if (s->kind == BREN_SATA_SLOT_ESATA) {
             *pIndex = static_cast<uint32_t>(s->slotNum);
@@ -24,6 +24,6 @@ int BRENEBoxIndexGet(const char *szPciePath, int port, uint32_t *pIndex) {
         }
         break;
     }
-    BRENSataSlotListFree(spec.pHead);
+    BRENSataSlotListFree(slotList.pHead);
     return ret;
 }

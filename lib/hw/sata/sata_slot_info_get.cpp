@@ -29,9 +29,9 @@ int BRENSataSlotInfoGet(const char *szDevice, SATA_SLOT *pSlot) {
     try {
         auto info = std::make_unique<SATA_BLOCK_INFO>();
         bren::sata::BlockInfoRead(szDevice, info.get());
-        SATA_SPEC spec{};
-        bren::ScopeExit freeSpec([&] { BRENSataSlotListFree(spec.pHead); });
-        if (BRENSataModelSpecGet(&spec) < 0) {
+        SATA_SPEC slotList{};
+        bren::ScopeExit freeSlotList([&] { BRENSataSlotListFree(slotList.pHead); });
+        if (BRENSataModelSpecGet(&slotList) < 0) {
             BLOG_ERR("Failed to get model specification");
             return -1;
         }
@@ -47,7 +47,7 @@ int BRENSataSlotInfoGet(const char *szDevice, SATA_SLOT *pSlot) {
             std::free(pM2);
             return 0;
         }
-        for (const SATA_SLOT *p = spec.pHead; p; p = p->pNext) {
+        for (const SATA_SLOT *p = slotList.pHead; p; p = p->pNext) {
             const bool byController = ByController(*p, *info);
             if (!byController && p->phy != info->phy) continue;
             SATA_SLOT found = *p;
