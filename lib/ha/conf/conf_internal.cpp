@@ -97,15 +97,9 @@ bool ResolveKey(int type, int index, int *pRealType, char *szKey) {
 }
 
 CacheState CacheOpen(bren::UniqueFile *pFp) {
-    bren::UniqueFd fd(::open(HA_CONF_CACHE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd && errno == ENOENT) return CacheState::Absent;
-    struct stat st;
-    if (fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == 0 &&
-        !(st.st_mode & (S_IWGRP | S_IWOTH))) {
-        pFp->reset(bren::StreamFromFd(fd.release(), "r", false));
-        if (*pFp) return CacheState::Trusted;
-    }
-    fd.reset();
+    pFp->reset(TrustedStateOpen(HA_CONF_CACHE));
+    if (*pFp) return CacheState::Trusted;
+    if (errno == ENOENT) return CacheState::Absent;
     if (::unlink(HA_CONF_CACHE) == 0 || errno == ENOENT) return CacheState::Absent;
     return CacheState::Stuck;
 }

@@ -62,6 +62,7 @@ FILE *TrustedStateOpen(const char *szPath) {
     struct stat st;
     if (!fd || ::fstat(fd.get(), &st) != 0) return nullptr;
     if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        errno = EPERM;
         return nullptr;
     }
     return StreamFromFd(fd.release(), "r", false);

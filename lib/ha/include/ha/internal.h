@@ -18,7 +18,8 @@ int StateDirOpen(int *pMkdirErrno = nullptr);
 // A state file in a folder that others may write (such as /tmp), opened
 // for reading only when it is root's own regular file with one link that
 // neither group nor others can write.  The name's link is not followed and
-// a FIFO does not stall the open.  nullptr for anything else.
+// a FIFO does not stall the open.  nullptr with errno for anything else
+// (EPERM for a file that fails the rule).
 FILE *TrustedStateOpen(const char *szPath);
 
 // A host name that may go into XPath queries, XML, argument vectors and
