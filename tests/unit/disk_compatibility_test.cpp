@@ -139,6 +139,10 @@ const std::vector<PatternCase> &PatternCases() {
         {std::string(300, '^') + "HAT", "HAT5300", false},
         {"(.*)(.*)(.*)(.*)(.*)(.*)(.*)\\7\\6\\5\\4\\3\\2\\1x", "HAT5300x", false},
         {"(HAT)\\1", "HATHAT", false},
+        // The compiler reads an escaped comma as a comma and "\0" as a
+        // digit inside an interval.
+        {"(.)){\\,32000}", "HAT5300", false},
+        {"A{\\0,1\\0\\0\\0\\0}", "HAT5300", false},
         // Plain models, classes, anchors, alternation and small intervals
         // still match, however long the plain part.
         {std::string(1000, 'x'), std::string(1000, 'x'), true},
@@ -158,6 +162,7 @@ const std::vector<PatternCase> &PatternCases() {
         {"st[0-9]+", "ST4000NM", true},
         {"(a|b|c|d){1,100}9", "abcd9", true},
         {"x{1,300}", "xxx", true},
+        {"HAT{\\0,1}5", "HAT5300", true},
         {"(.*){1,100}T", "HAT5300", true},
     };
     return cases;

@@ -238,34 +238,72 @@ private:
     }
 
     // "{m}", "{m,}", "{m,n}" or "{,n}"; anything else is not taken as one.
+    // Between the braces the compiler reads tokens, not characters: an
+    // escaped comma is a comma and "\0" the digit 0, while "\1" to "\9"
+    // and the other escaped operators are not digits.
     bool Interval(Repeat *pRepeat) {
         const char *q = p_ + 1;
-        const bool hasMin = std::isdigit(static_cast<unsigned char>(*q));
-        const uint64_t min = Number(&q);
-        uint64_t max = min;
-        bool open = false;
-        if (*q == ',') {
-            ++q;
-            open = !std::isdigit(static_cast<unsigned char>(*q));
-            max = Number(&q);
-        } else if (!hasMin) {
-            return false;
+        Token t;
+        int64_t min = Number(&q, &t);
+        if (min == kNoDigits) {
+            if (t != Token::kComma) return false;
+            min = 0;
         }
-        if (*q != '}') return false;
-        p_ = q + 1;
+        if (min == kNotANumber) return false;
+        const int64_t max = t == Token::kClose ? min : t == Token::kComma ? Number(&q, &t) : kNotANumber;
+        if (max == kNotANumber || t != Token::kClose || (max != kNoDigits && min > max)) return false;
+        p_ = q;
         // {m,n} builds m copies and n-m optional ones, {m,} m copies and a
         // starred one; even {0} has built its operand once.
-        pRepeat->min = min;
+        const bool open = max == kNoDigits;
+        pRepeat->min = static_cast<uint64_t>(min);
         pRepeat->loop = open;
-        pRepeat->copies = open ? Capped(min + 1) : (max ? max : 1);
-        pRepeat->optional = !open && max > min ? max - min : 0;
+        pRepeat->copies = open ? Capped(pRepeat->min + 1) : (max ? static_cast<uint64_t>(max) : 1);
+        pRepeat->optional = !open && max > min ? static_cast<uint64_t>(max - min) : 0;
         return true;
     }
 
-    static uint64_t Number(const char **pq) {
-        uint64_t n = 0;
-        for (; std::isdigit(static_cast<unsigned char>(**pq)); ++*pq) n = Capped(n * 10 + static_cast<uint64_t>(**pq - '0'));
-        return n;
+    enum class Token { kEnd, kClose, kComma, kDigit, kOther };
+    static constexpr int64_t kNoDigits = -1;
+    static constexpr int64_t kNotANumber = -2;
+
+    // The token at *pq inside an interval, consumed; a digit's value in
+    // *pDigit.
+    static Token NextToken(const char **pq, int *pDigit) {
+        const char *q = *pq;
+        if (!*q) return Token::kEnd;
+        char c = *q++;
+        bool escaped = false;
+        if (c == '\\' && *q) {
+            c = *q++;
+            escaped = true;
+        }
+        *pq = q;
+        if (c == '}' && !escaped) return Token::kClose;
+        if (c == ',') return Token::kComma;
+        if (c >= '0' && c <= '9' && !(escaped && c != '0')) {
+            *pDigit = c - '0';
+            return Token::kDigit;
+        }
+        return Token::kOther;
+    }
+
+    // A count up to the closing brace or a comma, left in *pLast: its
+    // value, kNoDigits, or kNotANumber when anything else came first.
+    static int64_t Number(const char **pq, Token *pLast) {
+        int64_t n = kNoDigits;
+        for (;;) {
+            int digit = 0;
+            const Token t = NextToken(pq, &digit);
+            *pLast = t;
+            if (t == Token::kEnd) return kNotANumber;
+            if (t == Token::kClose || t == Token::kComma) return n;
+            if (t != Token::kDigit || n == kNotANumber) {
+                n = kNotANumber;
+            } else {
+                n = n == kNoDigits ? digit : static_cast<int64_t>(Capped(static_cast<uint64_t>(n) * 10 + digit));
+            }
+        }
     }
 
     Cost Atom(int depth) {
