@@ -110,6 +110,23 @@ void Apply(const State &s) {
     ExitCode("tool", "--is-all-vm-stop-in-cluster", s.allStopped);
 }
 
+// A check's answer, and the tool calls it made, in one cluster state.
+struct CheckRow {
+    State state;
+    int result;
+    const char *ran;  // the tool calls, in order
+};
+
+void ExpectRows(int (*check)(), const std::vector<CheckRow> &rows) {
+    int row = 0;
+    for (const CheckRow &c : rows) {
+        Apply(c.state);
+        EXPECT_EQ(check(), c.result) << "row " << row;
+        EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
+        ++row;
+    }
+}
+
 }  // namespace
 
 SANDBOX_TEST(
@@ -179,11 +196,7 @@ SANDBOX_TEST(CccSoftCheck, Table, Tools, [](const RunResult &r, Root &) {
                              "Cluster has 3 member, need to softcheck", "Cluster has 2 member, need to softcheck"})
         EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
 }) {
-    struct Case {
-        State state;
-        int result;
-        const char *ran;  // the tool calls, in order
-    } cases[] = {
+    ExpectRows(CCCUpgradePreSoftCheck, {
         {{.upgrading = true}, 0, ""},
         {{.build = "24000"}, 0, ""},
         {{.build = kAbsent}, -1, ""},
@@ -195,14 +208,7 @@ SANDBOX_TEST(CccSoftCheck, Table, Tools, [](const RunResult &r, Root &) {
         // The force file makes a compatible release take the incompatible path.
         {{.build = "24000", .force = true, .clusterSize = 2}, 1, "tool --cluster-size\n"},
         {{.build = "24000", .force = true, .clusterSize = 1}, 0, "tool --cluster-size\n"},
-    };
-    int row = 0;
-    for (const auto &c : cases) {
-        Apply(c.state);
-        EXPECT_EQ(CCCUpgradePreSoftCheck(), c.result) << "row " << row;
-        EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
-        ++row;
-    }
+    });
 }
 
 SANDBOX_TEST(CccHardCheck, Table, Tools, [](const RunResult &r, Root &) {
@@ -214,11 +220,7 @@ SANDBOX_TEST(CccHardCheck, Table, Tools, [](const RunResult &r, Root &) {
                              "Old package version, skip check all vm stop", "Unknown error 7 during precheck vm stop"})
         EXPECT_TRUE(r.HasLog(line)) << line << "\n" << r.Describe();
 }) {
-    struct Case {
-        State state;
-        int result;
-        const char *ran;
-    } cases[] = {
+    ExpectRows(CCCUpgradePreHardCheck, {
         {{.upgrading = true}, 0, ""},
         {{.build = "23527"}, 0, ""},
         {{.build = kAbsent}, -1, ""},
@@ -233,14 +235,7 @@ SANDBOX_TEST(CccHardCheck, Table, Tools, [](const RunResult &r, Root &) {
         {{.clusterSize = 3, .allStopped = 7}, -1, "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
         {{.build = "30000", .force = true, .clusterSize = 4, .allStopped = 2}, 2,
          "tool --cluster-size\ntool --is-all-vm-stop-in-cluster\n"},
-    };
-    int row = 0;
-    for (const auto &c : cases) {
-        Apply(c.state);
-        EXPECT_EQ(CCCUpgradePreHardCheck(), c.result) << "row " << row;
-        EXPECT_EQ(ReadAll("/tmp/ran"), c.ran) << "row " << row;
-        ++row;
-    }
+    });
 }
 
 SANDBOX_TEST(CccPrepare, PreparerSearchOrderAndGuests, Tools, [](const RunResult &r, Root &) {
